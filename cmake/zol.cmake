@@ -1,0 +1,44 @@
+# Small helpers so that each folder's CMakeLists stays a few lines long.
+
+# zol_module(NAME DIR [DEPS lib...] [SYSTEM_LIBS lib...])
+# A static library of every .cpp in DIR (not recursive).
+function(zol_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS;SYSTEM_LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_SYSTEM_LIBS})
+endfunction()
+
+# zol_program(TARGET DOSNAME DIR [DEPS lib...])
+# An executable from every .cpp in DIR, written into the program directory as DOSNAME.
+function(zol_program target dosname dir)
+  cmake_parse_arguments(P "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${target} ${srcs})
+  target_link_libraries(${target} PRIVATE ${P_DEPS})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${dosname}
+    RUNTIME_OUTPUT_DIRECTORY ${ZOL_PROGRAM_DIR})
+endfunction()
+
+# zol_test(NAME DIR [DEPS lib...])
+# A GoogleTest binary of every .cpp in DIR, registered with CTest.
+function(zol_test name dir)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    ZOL_PROGRAM_DIR="${ZOL_PROGRAM_DIR}"
+    ZOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ZOL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# Add DIR as a subdirectory only once somebody has created it, so that folders
+# can arrive one at a time.
+macro(zol_optional_subdirectory dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
