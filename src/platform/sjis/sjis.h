@@ -14,7 +14,9 @@ bool IsSjisLeadStrict(uint8_t b);  // 81h-9Fh, E0h-EBh
 bool IsSjisTrail(uint8_t b);
 
 // Length in bytes of the character starting at s[i] (1 or 2); a lead byte
-// without a valid trail byte (also at the end) counts as 1.
+// without a valid trail byte (also at the end) counts as 1. Leads are taken in
+// the full CP932 range, so that names converted from the host with IBM
+// extension characters (FAh-FCh) are never split either.
 size_t SjisCharLen(std::string_view s, size_t i);
 
 // Shift-JIS double-byte code (lead in the high byte) <-> JIS X 0208 code

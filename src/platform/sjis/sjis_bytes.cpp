@@ -1,0 +1,50 @@
+// Byte classes and the Shift-JIS <-> JIS X 0208 arithmetic.
+#include "platform/sjis/sjis.h"
+
+namespace platform {
+
+bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsSjisLeadStrict(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEB); }
+bool IsSjisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+size_t SjisCharLen(std::string_view s, size_t i) {
+  if (i + 1 < s.size() && IsSjisLead(uint8_t(s[i])) && IsSjisTrail(uint8_t(s[i + 1]))) return 2;
+  return 1;
+}
+
+uint16_t SjisToJisCode(uint16_t sjis) {
+  unsigned s1 = sjis >> 8;
+  unsigned s2 = sjis & 0xFF;
+  if (s1 >= 0xE0) s1 -= 0x40;
+  if (s2 >= 0x80) s2 -= 1;
+  unsigned j1 = (s1 - 0x81) * 2 + 0x21;
+  unsigned j2 = s2 - 0x1F;
+  if (j2 >= 0x7F) {
+    j1 += 1;
+    j2 -= 0x5E;
+  }
+  return uint16_t(((j1 & 0xFF) << 8) | (j2 & 0xFF));
+}
+
+uint16_t JisToSjisCode(uint16_t jis) {
+  unsigned j1 = jis >> 8;
+  unsigned j2 = jis & 0xFF;
+  unsigned s1 = (j1 - 0x21) / 2 + 0x81;
+  if (s1 > 0x9F) s1 += 0x40;
+  unsigned s2;
+  if (j1 & 1) {  // odd rows take the lower half of the trail range
+    s2 = j2 + 0x1F;
+    if (s2 >= 0x7F) s2 += 1;
+  } else {
+    s2 = j2 + 0x7E;
+  }
+  return uint16_t(((s1 & 0xFF) << 8) | (s2 & 0xFF));
+}
+
+char32_t SjisByteToUnicode(uint8_t b) {
+  if (b < 0x80) return b;
+  if (b >= 0xA1 && b <= 0xDF) return char32_t(0xFF61 + (b - 0xA1));
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+// Whole strings, the JIS cell table, and the program's literals.
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sjis/sjis.h"
+#include "platform/sjis/sjis_iconv.h"
+
+namespace platform {
+
+std::string SjisToUtf8(std::string_view sjis) {
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  IconvConvert(IconvDir::kSjisToUtf8, sjis, &out);
+  return out;
+}
+
+bool Utf8ToSjis(std::string_view utf8, std::string* out) {
+  out->clear();
+  return IconvConvert(IconvDir::kUtf8ToSjis, utf8, out);
+}
+
+namespace {
+
+constexpr int kJisFirst = 0x21;
+constexpr int kJisCount = 94;  // 21h-7Eh for both bytes
+
+// The renderer asks for thousands of cells per frame, so every JIS code is
+// converted once, the first time any is asked for.
+const std::vector<char32_t>& JisTable() {
+  static std::vector<char32_t> table;
+  if (!table.empty()) return table;
+  table.assign(kJisCount * kJisCount, 0);
+  for (int r = 0; r < kJisCount; ++r) {
+    for (int c = 0; c < kJisCount; ++c) {
+      uint16_t sjis = JisToSjisCode(uint16_t(((kJisFirst + r) << 8) | (kJisFirst + c)));
+      char pair[2] = {char(sjis >> 8), char(sjis & 0xFF)};
+      std::string utf8;
+      if (!IconvConvert(IconvDir::kSjisToUtf8, std::string_view(pair, 2), &utf8)) continue;
+      // One character of UTF-8 back to a code point.
+      const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+      char32_t cp = 0;
+      if (utf8.size() == 1) cp = u[0];
+      else if (utf8.size() == 2) cp = char32_t(((u[0] & 0x1F) << 6) | (u[1] & 0x3F));
+      else if (utf8.size() == 3) cp = char32_t(((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
+      else if (utf8.size() == 4)
+        cp = char32_t(((u[0] & 0x07) << 18) | ((u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F));
+      table[size_t(r * kJisCount + c)] = cp;
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+char32_t JisToUnicode(uint16_t jis) {
+  int r = (jis >> 8) - kJisFirst;
+  int c = (jis & 0xFF) - kJisFirst;
+  if (r < 0 || r >= kJisCount || c < 0 || c >= kJisCount) return 0;
+  return JisTable()[size_t(r * kJisCount + c)];
+}
+
+const char* Sj(const char* utf8_literal) {
+  static std::unordered_map<const char*, std::string> cache;
+  auto it = cache.find(utf8_literal);
+  if (it != cache.end()) return it->second.c_str();
+  std::string sjis;
+  if (!Utf8ToSjis(utf8_literal, &sjis)) {
+    std::fprintf(stderr, "zol: text literal has no Shift-JIS form: \"%s\"\n", utf8_literal);
+    std::abort();
+  }
+  // Nodes of an unordered_map never move, so the pointer stays valid.
+  return cache.emplace(utf8_literal, std::move(sjis)).first->second.c_str();
+}
+
+}  // namespace platform
