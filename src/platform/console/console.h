@@ -34,7 +34,17 @@ void DosPutString(const char* dollar_terminated);
 // interpreted (what the program writes with printf/fputs).
 void ConsoleWrite(std::string_view sjis);
 
-// Bell requests since the last call (the terminal rings them).
+// Bell requests since the last call (the terminal rings them). Counted while
+// attached; detached, BEL goes to the host terminal itself.
 int ConsoleTakeBells();
+
+// The terminal's rows, at start and on every resize: sets the console work
+// area for them, keeping the function-key line shown or hidden as it was
+// (shown on a console that was never set up).
+void ConsoleSetTerminalRows(int rows);
+
+// Back to the state of a fresh start: cursor home and shown, nothing saved,
+// no half-received sequence or character, detached, no bells.
+void ConsoleReset();
 
 }  // namespace platform
