@@ -20,6 +20,7 @@ constexpr uint16_t kEmsUnmap = 0xFFFF;  // logical page that unmaps
 constexpr uint8_t kEmsOk = 0x00;
 constexpr uint8_t kEmsErrSoftware = 0x80;
 constexpr uint8_t kEmsErrBadHandle = 0x83;
+constexpr uint8_t kEmsErrNoHandles = 0x85;      // every handle is in use
 constexpr uint8_t kEmsErrNoPages = 0x88;        // not enough free pages
 constexpr uint8_t kEmsErrZeroPages = 0x89;
 constexpr uint8_t kEmsErrLogicalPage = 0x8A;    // logical page out of range
@@ -27,10 +28,15 @@ constexpr uint8_t kEmsErrPhysicalPage = 0x8B;   // physical page out of range
 constexpr uint8_t kEmsErrNameNotFound = 0xA0;
 constexpr uint8_t kEmsErrNameExists = 0xA1;
 
+// The driver's handles live in a private directory (private_dir.h):
+// $XDG_RUNTIME_DIR/zol/emm, else /tmp/zol-$UID/emm, or ZOL_EMM_DIR (tests);
+// ZOL_EMM_DIR=none means no driver. Handles last until the directory goes
+// (logout, reboot) or the launcher frees its own.
+//
 // True when a driver is present (ZOL_EMM_DIR is not "none" and its directory
 // can be used safely).
 bool EmmPresent();
-// The directory of the handles (created 0700 on first use).
+// The directory of the handles (created 0700 on first use); "" without a driver.
 std::string EmmDirectory();
 
 // 43h: allocate `pages` pages. Status; *handle set on success.
@@ -45,6 +51,8 @@ uint8_t EmmHandlePages(uint16_t handle, uint16_t* pages);
 uint8_t EmmSetName(uint16_t handle, const uint8_t name[8]);
 // 5401h: find a handle by name.
 uint8_t EmmFindName(const uint8_t name[8], uint16_t* handle);
+// 42h: pages not yet allocated to any handle.
+uint8_t EmmFreePages(uint16_t* pages);
 // Total pages the driver offers (a limit of its own; ZOL_EMM_PAGES lowers it for tests).
 uint16_t EmmTotalPages();
 
