@@ -34,7 +34,7 @@ int OpenDir() {
   if (env && *env) return std::strcmp(env, "none") == 0 ? -1 : OpenPrivateDir(env);
   std::string base = PrivateDirectory();
   if (base.empty()) return -1;
-  int base_fd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int base_fd = OpenPrivateDir(base);
   if (base_fd < 0) return -1;
   int fd = OpenPrivateDirAt(base_fd, "emm");
   close(base_fd);

@@ -1,0 +1,236 @@
+#include "platform/dos/dir_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <list>
+
+#include "platform/dos/dos_names.h"
+
+namespace platform::dosimpl {
+namespace {
+
+constexpr size_t kCachedDirs = 64;
+constexpr size_t kAliasMemory = 200000;
+
+struct CachedDir {
+  std::string path;
+  dev_t dev;
+  ino_t ino;
+  struct timespec mtime;
+  std::shared_ptr<const DirNames> names;
+};
+
+std::list<CachedDir>& Cache() {
+  static std::list<CachedDir> cache;
+  return cache;
+}
+
+std::unordered_map<std::string, std::string>& Aliases() {
+  static std::unordered_map<std::string, std::string> aliases;
+  return aliases;
+}
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A listing taken within a second of the directory's last change could miss
+// a change made in the same tick of the file system's clock: not kept.
+bool SettledSince(const struct timespec& mtime) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - mtime.tv_sec >= 2;
+}
+
+void Store(const std::string& path, const struct stat& st, std::shared_ptr<const DirNames> names) {
+  ForgetDir(path);
+  if (!SettledSince(st.st_mtim)) return;
+  auto& cache = Cache();
+  cache.push_front({path, st.st_dev, st.st_ino, st.st_mtim, std::move(names)});
+  if (cache.size() > kCachedDirs) cache.pop_back();
+}
+
+// Rank among host names that show as the same 8.3 name: the upper-case
+// spelling first, then the lower-case one, then the rest by bytes.
+int CaseRank(const std::string& sjis, const std::string& upper) {
+  if (sjis == upper) return 0;
+  if (sjis == LowerSjis(upper)) return 1;
+  return 2;
+}
+
+}  // namespace
+
+void ComputeNames(const HostItems& items, DirNames* out) {
+  const size_t n = items.size();
+  out->entries.assign(n, NameEntry{});
+  out->by_dos.clear();
+  out->by_dos.reserve(n);
+  std::vector<uint32_t> need_alias;
+  std::vector<int> rank(n, 3);
+  std::string sjis;
+  for (size_t i = 0; i < n; ++i) {
+    NameEntry& e = out->entries[i];
+    e.host = items[i].first;
+    e.d_type = items[i].second;
+    if (!HostNameAs83(e.host, &sjis)) {
+      need_alias.push_back(uint32_t(i));
+      continue;
+    }
+    e.dos = UpperSjis(sjis);
+    rank[i] = CaseRank(sjis, e.dos);
+    auto [it, fresh] = out->by_dos.emplace(e.dos, uint32_t(i));
+    if (fresh) continue;
+    uint32_t other = it->second;
+    bool wins = rank[i] < rank[other] || (rank[i] == rank[other] && e.host < out->entries[other].host);
+    if (wins) {
+      it->second = uint32_t(i);
+      need_alias.push_back(other);
+    } else {
+      need_alias.push_back(uint32_t(i));
+    }
+  }
+  std::sort(need_alias.begin(), need_alias.end(),
+            [&](uint32_t a, uint32_t b) { return out->entries[a].host < out->entries[b].host; });
+  auto& aliases = Aliases();
+  if (aliases.size() > kAliasMemory) aliases.clear();
+  for (uint32_t i : need_alias) {
+    NameEntry& e = out->entries[i];
+    AliasParts parts = AliasPartsOf(e.host);
+    for (int k = 1;; ++k) {
+      std::string alias = AliasName(parts, k);
+      if (out->by_dos.emplace(alias, i).second) {
+        e.dos = std::move(alias);
+        break;
+      }
+    }
+    aliases[e.dos] = e.host;
+  }
+}
+
+int ReadHostItems(int dirfd, HostItems* items) {
+  int fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* d = fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    close(fd);
+    return e;
+  }
+  items->clear();
+  errno = 0;
+  while (struct dirent* de = readdir(d)) {
+    const char* nm = de->d_name;
+    if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
+    items->emplace_back(nm, de->d_type);
+  }
+  int e = errno;
+  closedir(d);
+  return e;
+}
+
+std::shared_ptr<const DirNames> NamesOf(const std::string& host_dir, int* err) {
+  struct stat st;
+  if (stat(host_dir.c_str(), &st) != 0) {
+    *err = errno;
+    return nullptr;
+  }
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->path != host_dir) continue;
+    if (it->dev == st.st_dev && it->ino == st.st_ino && SameTime(it->mtime, st.st_mtim)) {
+      cache.splice(cache.begin(), cache, it);
+      return cache.front().names;
+    }
+    cache.erase(it);
+    break;
+  }
+  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return nullptr;
+  }
+  HostItems items;
+  int e = ReadHostItems(fd, &items);
+  close(fd);
+  if (e != 0) {
+    *err = e;
+    return nullptr;
+  }
+  auto names = std::make_shared<DirNames>();
+  ComputeNames(items, names.get());
+  Store(host_dir, st, names);
+  return names;
+}
+
+void RememberNames(const std::string& host_dir, int dirfd, std::shared_ptr<const DirNames> names) {
+  struct stat st;
+  if (fstat(dirfd, &st) == 0) Store(host_dir, st, std::move(names));
+}
+
+void ForgetDir(const std::string& host_dir) {
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->path == host_dir) {
+      cache.erase(it);
+      return;
+    }
+  }
+}
+
+int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name) {
+  // Most names are found without reading the directory: the upper-case
+  // spelling always shows as itself, the lower-case one whenever the
+  // upper-case one is absent. Anything else needs the whole listing.
+  std::string sjis;
+  std::string lower = LowerSjis(canon);
+  for (const std::string* cand : {&canon, static_cast<const std::string*>(&lower)}) {
+    std::string host = SjisToHostName(*cand);
+    if (host.empty()) break;
+    struct stat st;
+    std::string full = JoinHost(host_dir, host);
+    if (lstat(full.c_str(), &st) == 0) {
+      if (HostNameAs83(host, &sjis) && UpperSjis(sjis) == canon) {
+        *host_name = std::move(host);
+        return 0;
+      }
+      break;
+    }
+    if (errno != ENOENT) break;
+  }
+  int err = 0;
+  auto names = NamesOf(host_dir, &err);
+  if (!names) return err;
+  auto it = names->by_dos.find(canon);
+  if (it == names->by_dos.end()) return ENOENT;
+  *host_name = names->entries[it->second].host;
+  return 0;
+}
+
+int DosNameOf(const std::string& host_dir, const std::string& host_name, std::string* dos) {
+  int err = 0;
+  auto names = NamesOf(host_dir, &err);
+  if (!names) return err;
+  for (const NameEntry& e : names->entries) {
+    if (e.host == host_name) {
+      *dos = e.dos;
+      return 0;
+    }
+  }
+  return ENOENT;
+}
+
+bool LongNameOfAlias(const std::string& alias, std::string* host_name) {
+  auto& aliases = Aliases();
+  auto it = aliases.find(alias);
+  if (it == aliases.end()) return false;
+  *host_name = it->second;
+  return true;
+}
+
+}  // namespace platform::dosimpl

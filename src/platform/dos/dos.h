@@ -1,0 +1,129 @@
+// MS-DOS services (interrupt 21h) over host directories.
+//
+// Names and paths in and out are Shift-JIS, NUL-terminated. A path is
+// "X:\DIR\NAME", "\DIR\NAME" (current drive) or relative to the current
+// directory of its drive; '\' and '/' both separate (a trail byte 5Ch never
+// does), "." and ".." are understood and ".." stops at the root. Every
+// service returns 0 or an MS-DOS error code (dos_types.h) in place of the
+// carry flag and AX. Host errors that MS-DOS reports through interrupt 24h
+// (write-protected, drive not ready, read/write fault) reach the installed
+// handler inside the call (dos_critical.h).
+//
+// Entries are seen under 8.3 names: the host name in CP932, upper-cased, when
+// it is a valid 8.3 name; otherwise a stable alias "XXhhhh~N.EXT" (two bytes
+// of the name, four hex digits of a hash of the host name, N counting only
+// collisions within one directory), so the same long name has the same alias
+// in every directory and in every process. A new entry created under an alias
+// the layer handed out takes the long name behind it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/dos/dos_critical.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_types.h"
+
+namespace platform {
+
+// --- Drives and directories -------------------------------------------------
+
+// 0Eh: make `drive` (0 = A) current. kDosErrInvalidDrive for a drive that is
+// not mapped (the current drive then stays).
+int DosSetCurrentDrive(int drive);
+// 19h: the current drive, 0 = A.
+int DosGetCurrentDrive();
+// The number of drive letters (LASTDRIVE, what 0Eh returns in AL).
+int DosLastDrive();
+// 3Bh: change the current directory of the path's drive (not the current drive).
+int DosChangeDir(const char* path);
+// 47h: current directory of `drive` (0 = default, 1 = A) without drive and
+// leading backslash ("" at the root) into out[64].
+int DosGetCurrentDir(int drive, char out[64]);
+// 39h / 3Ah. Removing a directory that is not empty, a root, or the current
+// directory of its drive fails (5, 5, 10h).
+int DosMakeDir(const char* path);
+int DosRemoveDir(const char* path);
+
+// --- Files -------------------------------------------------------------------
+
+// 3Ch: create or truncate (attr: 01h, 02h, 04h, 20h), opened read/write.
+// Fails with 5 for a read-only file, a directory, or a file that is open for
+// reading in this process under any name.
+int DosCreate(const char* path, uint8_t attr, uint16_t* handle);
+// 3Dh: open with mode 0 read, 1 write, 2 read/write (bits 3-7 ignored);
+// 0Ch for another access code, 5 for writing a read-only file or for a directory.
+int DosOpen(const char* path, uint8_t mode, uint16_t* handle);
+// 3Eh.
+int DosClose(uint16_t handle);
+// 3Fh: *done < count only at the end of the file.
+int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
+// 40h: *done < count on a full disk (not an error, as MS-DOS has it);
+// count 0 truncates the file at the current position.
+int DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+// 42h: whence kSeekSet/Cur/End, offset signed (CX:DX); *position = DX:AX.
+int DosSeek(uint16_t handle, uint8_t whence, int32_t offset, uint32_t* position);
+// 5700h / 5701h: the packed time and date of an open file. A stamp set on a
+// handle also survives later writes through it (it is put again at close).
+int DosGetFileTime(uint16_t handle, uint16_t* time, uint16_t* date);
+int DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date);
+// 41h: delete a file (no wildcards); 5 for a read-only file or a directory.
+int DosDelete(const char* path);
+// 56h: rename or move within one drive (11h across drives); 5 when the new
+// name exists.
+int DosRename(const char* from, const char* to);
+// 4300h / 4301h. Setting 08h, or 10h on a file, fails with 5 (10h on a
+// directory is accepted as it is).
+int DosGetAttributes(const char* path, uint8_t* attr);
+int DosSetAttributes(const char* path, uint8_t attr);
+
+// --- Directory search --------------------------------------------------------
+
+// 4Eh / 4Fh. The pattern's name and extension are matched separately ("?"
+// matches one byte or the end of the field, "*" fills the rest of its
+// field); hidden 02h, system 04h and directory 10h entries are found only when
+// their bits are in `attr`; a mask of exactly 08h finds only the volume label
+// (in the root). "." and ".." are found in subdirectories. The directory is
+// read when the search starts. The DTA holds the position (a copy of it goes
+// on from there); starting a new search in a DTA abandons the one it held.
+// 0 with the entry in *dta, kDosErrNoMoreFiles
+// at the end (also when nothing matches), 3 for a bad path.
+int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta);
+int DosFindNext(DosDta* dta);
+
+// --- Drive facts ---------------------------------------------------------------
+
+// 36h: drive 0 = default, 1 = A; kDosErrInvalidDrive (AX = FFFFh) for none.
+int DosGetFreeSpace(int drive, DosFreeSpace* out);
+int DosGetFreeSpaceExact(int drive, DosFreeSpaceExact* out);
+// 32h: drive 0 = default, 1 = A; *dpb = far address of the block (segment
+// kDosDataSeg). Fails (AL = FFh: kDosErrInvalidDrive) for remote drives and
+// drives that are not ready.
+int DosGetDpb(int drive, uint32_t* dpb);
+// IOCTL 4408h: drive 0 = current, 1 = A. 0 with *answer 0 (removable) or 1
+// (fixed); kDosErrInvalidFunction for remote drives, 0Fh for no drive.
+int DosIoctlRemovable(int drive, uint16_t* answer);
+// 52h: far address of the list of lists (+16h: far pointer to the CDS array).
+uint32_t DosGetListOfLists();
+// 30h: AX as MS-DOS returns it (major in the low byte). 3306h: 0 with the
+// true version, or 0FFh when the version set is below 5.
+uint16_t DosGetVersion();
+int DosGetTrueVersion(uint8_t* major, uint8_t* minor);
+// The version the machine answers (5.00 by default); kept in the machine state.
+void DosSetVersion(uint8_t major, uint8_t minor);
+// The drive's volume label as 4Eh with 08h reports it ("NAME.EXT" form), or
+// kDosErrNoMoreFiles when it has none.
+int DosGetVolumeLabel(int drive /* 0 = A */, char out[13]);
+
+// --- Process ---------------------------------------------------------------
+
+// Close every handle and forget the searches of this process (tests; the
+// end of a program). The drive table and the current directories stay.
+void DosResetProcess();
+
+// Host path of the file behind a DOS name of a drive's root work file such
+// as "\__TREE__.ZOL": in $XDG_CACHE_HOME/zol/trees/ for drives over ordinary
+// host directories, in the root for drives marked dosmedia. (Every service
+// sees the root work file there; this is for tests and the launcher.)
+int DosWorkFileHostPath(int drive /* 0 = A */, const char* name, std::string* host_path);
+
+}  // namespace platform

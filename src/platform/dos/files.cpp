@@ -1,0 +1,269 @@
+// Handles: create, open, close, read, write, seek, time stamps (3Ch-42h, 57h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos/critical_internal.h"
+#include "platform/dos/dir_names.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/handles.h"
+#include "platform/dos/host_attr.h"
+#include "platform/dos/path_resolve.h"
+#include "platform/dos/work_files.h"
+#include "platform/memory/machine_tick.h"
+
+namespace platform {
+namespace {
+
+using dosimpl::HostCall;
+using dosimpl::HostEntry;
+using dosimpl::OpenFile;
+
+constexpr uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+
+// The file an existing entry stands for: itself, or the target of a link
+// that stays inside the drive. 0 or an MS-DOS error.
+int TargetOf(const HostEntry& e, std::string* path, struct stat* st) {
+  *path = e.host_path;
+  *st = e.lst;
+  if (S_ISLNK(e.lst.st_mode)) {
+    int r = dosimpl::FollowLink(e, path);
+    if (r == ENOENT) return kDosErrFileNotFound;
+    if (r != 0) return kDosErrAccessDenied;
+    if (stat(path->c_str(), st) != 0) return kDosErrFileNotFound;
+  }
+  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes
+  return 0;
+}
+
+int OpenHost(int drive, const std::string& path, int flags, uint16_t area, int* fd) {
+  int err = 0;
+  int r = HostCall(drive, area, [&] {
+    *fd = open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return *fd < 0 ? errno : 0;
+  }, &err);
+  if (r > 0) return r;
+  if (r < 0) return dosimpl::DosErrorOf(err, kDosErrFileNotFound);
+  return 0;
+}
+
+uint16_t Register(int fd, int drive, uint8_t access) {
+  struct stat st;
+  fstat(fd, &st);
+  OpenFile f;
+  f.fd = fd;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.access = access;
+  f.drive = drive;
+  return dosimpl::AddHandle(f);
+}
+
+int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
+  std::string target;
+  struct stat st;
+  int r = TargetOf(e, &target, &st);
+  if (r != 0) return r == kDosErrFileNotFound ? kDosErrAccessDenied : r;
+  if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
+  // No copy may wipe its own source: a file open for reading here, under
+  // whatever name, is never truncated.
+  if (dosimpl::OpenForReading(st.st_dev, st.st_ino)) return kDosErrAccessDenied;
+  r = OpenHost(e.dir.drive, target, O_RDWR, kCritAreaDirectory | kCritWrite, fd);
+  if (r != 0) return r;
+  struct stat now;
+  if (fstat(*fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+    close(*fd);
+    return kDosErrAccessDenied;
+  }
+  int err = 0;
+  r = HostCall(e.dir.drive, kCritAreaData | kCritWrite, [&] { return ftruncate(*fd, 0) == 0 ? 0 : errno; }, &err);
+  if (r == 0) dosimpl::SetAttr(target, now, attr);
+  if (r != 0) {
+    close(*fd);
+    return r > 0 ? r : dosimpl::DosErrorOf(err);
+  }
+  return 0;
+}
+
+int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
+  if (e.work_file && dosimpl::MakeWorkFileDir(e.host_path) != 0) return kDosErrAccessDenied;
+  int r = OpenHost(e.dir.drive, e.host_path, O_RDWR | O_CREAT | O_EXCL, kCritAreaDirectory | kCritWrite, fd);
+  if (r == kDosErrFileNotFound) r = kDosErrPathNotFound;
+  if (r != 0) return r;
+  dosimpl::ForgetDir(e.dir.host);
+  if (attr & kSettable) {
+    struct stat st;
+    if (fstat(*fd, &st) == 0) dosimpl::SetAttr(e.host_path, st, attr);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
+  MachineTick();
+  if (attr & (kAttrVolume | kAttrDirectory)) return kDosErrAccessDenied;
+  HostEntry e;
+  int r = dosimpl::ResolveEntry(path, false, &e);
+  if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
+  if (e.name.empty()) return kDosErrPathNotFound;
+  if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
+  if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
+  int fd = -1;
+  r = e.exists ? CreateExisting(e, attr, &fd) : CreateNew(e, attr, &fd);
+  if (r != 0) return r;
+  *handle = Register(fd, e.dir.drive, kOpenReadWrite);
+  return 0;
+}
+
+int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
+  MachineTick();
+  uint8_t access = mode & 7;
+  if (access > kOpenReadWrite) return kDosErrInvalidAccess;
+  HostEntry e;
+  int r = dosimpl::ResolveEntry(path, false, &e);
+  if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
+  if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
+  std::string target;
+  struct stat st;
+  if ((r = TargetOf(e, &target, &st)) != 0) return r;
+  if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
+  if (access != kOpenRead) {
+    if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaData)) != 0) return r;
+    if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
+  }
+  static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int fd = -1;
+  r = OpenHost(e.dir.drive, target, kFlags[access], access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
+               &fd);
+  if (r != 0) return r;
+  *handle = Register(fd, e.dir.drive, access);
+  return 0;
+}
+
+int DosClose(uint16_t handle) {
+  MachineTick();
+  OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  if (f->stamped) {
+    time_t t = dosimpl::UnpackDosTime(f->time, f->date);
+    struct timespec ts[2] = {{0, UTIME_OMIT}, {t, 0}};
+    futimens(f->fd, ts);
+  }
+  close(f->fd);
+  *f = OpenFile{};
+  return 0;
+}
+
+int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
+  MachineTick();
+  *done = 0;
+  OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  if (f->access == kOpenWrite) return kDosErrAccessDenied;
+  size_t got = 0;
+  int err = 0;
+  int r = HostCall(f->drive, kCritAreaData, [&] {
+    while (got < count) {
+      ssize_t n = read(f->fd, static_cast<char*>(buffer) + got, count - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      if (n == 0) break;
+      got += size_t(n);
+    }
+    return 0;
+  }, &err);
+  *done = uint16_t(got);
+  if (r > 0) return r;
+  return r < 0 ? dosimpl::DosErrorOf(err) : 0;
+}
+
+int DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
+  MachineTick();
+  *done = 0;
+  OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  if (f->access == kOpenRead) return kDosErrAccessDenied;
+  int r = dosimpl::CheckWritable(f->drive, kCritAreaData);
+  if (r != 0) return r;
+  int err = 0;
+  if (count == 0) {  // truncate (or extend) at the current position
+    if (dosimpl::OpenForReading(f->dev, f->ino, handle)) return kDosErrAccessDenied;
+    r = HostCall(f->drive, kCritAreaData | kCritWrite, [&] {
+      off_t pos = lseek(f->fd, 0, SEEK_CUR);
+      return pos >= 0 && ftruncate(f->fd, pos) == 0 ? 0 : errno;
+    }, &err);
+    if (r > 0) return r;
+    return r < 0 ? dosimpl::DosErrorOf(err) : 0;
+  }
+  size_t put = 0;
+  r = HostCall(f->drive, kCritAreaData | kCritWrite, [&] {
+    while (put < count) {
+      ssize_t n = write(f->fd, static_cast<const char*>(buffer) + put, count - put);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        // A full disk (or a size limit) is a short write, not an error.
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
+        return errno;
+      }
+      put += size_t(n);
+    }
+    return 0;
+  }, &err);
+  *done = uint16_t(put);
+  if (r > 0) return r;
+  return r < 0 ? dosimpl::DosErrorOf(err) : 0;
+}
+
+int DosSeek(uint16_t handle, uint8_t whence, int32_t offset, uint32_t* position) {
+  MachineTick();
+  OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  static const int kWhence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (whence > kSeekEnd) return kDosErrInvalidFunction;
+  off_t pos = lseek(f->fd, off_t(offset), kWhence[whence]);
+  if (pos < 0) return kDosErrInvalidFunction;
+  *position = uint32_t(pos);
+  return 0;
+}
+
+int DosGetFileTime(uint16_t handle, uint16_t* time, uint16_t* date) {
+  MachineTick();
+  OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  if (f->stamped) {
+    *time = f->time;
+    *date = f->date;
+    return 0;
+  }
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return kDosErrAccessDenied;
+  dosimpl::PackDosTime(st.st_mtime, time, date);
+  return 0;
+}
+
+int DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
+  MachineTick();
+  OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  int r = dosimpl::CheckWritable(f->drive, kCritAreaDirectory);
+  if (r != 0) return r;
+  time_t t = dosimpl::UnpackDosTime(time, date);
+  int err = 0;
+  r = HostCall(f->drive, kCritAreaDirectory | kCritWrite, [&] {
+    struct timespec ts[2] = {{0, UTIME_OMIT}, {t, 0}};
+    return futimens(f->fd, ts) == 0 ? 0 : errno;
+  }, &err);
+  if (r > 0) return r;
+  if (r < 0) return dosimpl::DosErrorOf(err);
+  f->stamped = true;
+  f->time = time;
+  f->date = date;
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,247 @@
+// Directory search (4Eh/4Fh). The directory is read once when a search
+// starts; the entries are stated one by one as the caller asks for them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dir_names.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/drive_roots.h"
+#include "platform/dos/handles.h"
+#include "platform/dos/host_attr.h"
+#include "platform/dos/machine_tables.h"
+#include "platform/dos/path_resolve.h"
+#include "platform/dos/wildcard.h"
+#include "platform/memory/machine_tick.h"
+
+namespace platform {
+namespace {
+
+using dosimpl::HostEntry;
+
+constexpr uint8_t kDtaMagic = 0x5A;
+constexpr int kSearchSlots = 64;
+constexpr uint16_t kNoSlot = 0xFFFF;
+constexpr uint32_t kDot = 0xFFFFFFFEu;
+constexpr uint32_t kDotDot = 0xFFFFFFFFu;
+constexpr uint8_t kRestricting = kAttrHidden | kAttrSystem | kAttrDirectory;
+
+struct Search {
+  bool used = false;
+  uint32_t generation = 0;
+  uint64_t last_use = 0;
+  int dirfd = -1;
+  const DosDta* owner = nullptr;  // the DTA that started it
+  std::string host_dir;
+  uint8_t mask = 0;
+  std::shared_ptr<const dosimpl::DirNames> names;
+  std::vector<uint32_t> matches;
+};
+
+Search g_searches[kSearchSlots];
+uint32_t g_generation = 0;
+uint64_t g_clock = 0;
+
+// DTA bytes 0-10: magic, slot, generation, position of the next match.
+struct DtaState {
+  uint8_t magic;
+  uint16_t slot;
+  uint32_t generation;
+  uint32_t position;
+} __attribute__((packed));
+static_assert(sizeof(DtaState) <= sizeof(DosDta::reserved));
+
+DtaState StateOf(const DosDta* dta) {
+  DtaState s;
+  std::memcpy(&s, dta->reserved, sizeof s);
+  return s;
+}
+
+void PutState(DosDta* dta, uint16_t slot, uint32_t generation, uint32_t position) {
+  DtaState s{kDtaMagic, slot, generation, position};
+  std::memset(dta->reserved, 0, sizeof dta->reserved);
+  std::memcpy(dta->reserved, &s, sizeof s);
+}
+
+void Release(Search& s) {
+  if (s.dirfd >= 0) close(s.dirfd);
+  s = Search{};
+}
+
+Search* Live(const DtaState& st) {
+  if (st.magic != kDtaMagic || st.slot >= kSearchSlots) return nullptr;
+  Search& s = g_searches[st.slot];
+  return s.used && s.generation == st.generation ? &s : nullptr;
+}
+
+uint16_t TakeSlot() {
+  int pick = 0;
+  for (int i = 0; i < kSearchSlots; ++i) {
+    if (!g_searches[i].used) {
+      pick = i;
+      break;
+    }
+    if (g_searches[i].last_use < g_searches[pick].last_use) pick = i;  // the least recently used goes
+  }
+  Release(g_searches[pick]);
+  return uint16_t(pick);
+}
+
+void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint32_t size, const std::string& name) {
+  dta->attr = attr;
+  uint16_t time, date;
+  dosimpl::PackDosTime(st.st_mtime, &time, &date);
+  dta->time = time;
+  dta->date = date;
+  dta->size = size;
+  std::memset(dta->name, 0, sizeof dta->name);
+  std::memcpy(dta->name, name.data(), name.size() < 12 ? name.size() : 12);
+}
+
+// What an entry shows: a link to a regular file shows its target; any other
+// link is a plain, empty, file-like entry, so that recursive work never
+// enters it.
+bool Shown(int dirfd, const std::string& host, struct stat* st, bool* is_dir, uint32_t* size) {
+  if (fstatat(dirfd, host.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  *is_dir = S_ISDIR(st->st_mode);
+  *size = S_ISREG(st->st_mode) ? dosimpl::DosSize(st->st_size) : 0;
+  if (S_ISLNK(st->st_mode)) {
+    struct stat target;
+    if (fstatat(dirfd, host.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
+      *st = target;
+      *size = dosimpl::DosSize(target.st_size);
+    }
+  }
+  return true;
+}
+
+bool MaskAllows(uint8_t attr, uint8_t mask) { return (attr & kRestricting & ~mask) == 0; }
+
+int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
+  s.last_use = ++g_clock;
+  while (position < s.matches.size()) {
+    uint32_t m = s.matches[position++];
+    struct stat st;
+    if (m == kDot || m == kDotDot) {
+      if (fstatat(s.dirfd, m == kDot ? "." : "..", &st, 0) != 0) continue;
+      FillDta(dta, kAttrDirectory, st, 0, m == kDot ? "." : "..");
+      PutState(dta, slot, s.generation, position);
+      return 0;
+    }
+    const dosimpl::NameEntry& e = s.names->entries[m];
+    bool is_dir;
+    uint32_t size;
+    if (!Shown(s.dirfd, e.host, &st, &is_dir, &size)) continue;  // gone since the directory was read
+    uint8_t attr = dosimpl::AttrOfAt(s.dirfd, s.host_dir, e.host, st, is_dir);
+    if (!MaskAllows(attr, s.mask)) continue;
+    FillDta(dta, attr, st, size, e.dos);
+    PutState(dta, slot, s.generation, position);
+    return 0;
+  }
+  Release(s);
+  PutState(dta, kNoSlot, 0, 0);
+  return kDosErrNoMoreFiles;
+}
+
+int FindLabel(const HostEntry& e, DosDta* dta) {
+  char label[13];
+  if (!e.dir.rel.empty() || DosGetVolumeLabel(e.dir.drive, label) != 0) return kDosErrNoMoreFiles;
+  char pat[11], have[11];
+  dosimpl::ToFcb(e.name, pat);
+  dosimpl::ToFcb(label, have);
+  if (!dosimpl::FcbMatch(pat, have)) return kDosErrNoMoreFiles;
+  struct stat st;
+  if (stat(e.dir.host.c_str(), &st) != 0) return kDosErrNoMoreFiles;
+  FillDta(dta, kAttrVolume, st, 0, label);
+  return 0;
+}
+
+int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
+  if (!e.exists) return kDosErrNoMoreFiles;
+  size_t slash = e.host_path.rfind('/');
+  std::string dir = slash == 0 ? "/" : e.host_path.substr(0, slash);
+  int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return kDosErrNoMoreFiles;
+  struct stat st;
+  bool is_dir;
+  uint32_t size;
+  bool ok = Shown(dirfd, e.host_path.substr(slash + 1), &st, &is_dir, &size);
+  close(dirfd);
+  if (!ok) return kDosErrNoMoreFiles;
+  uint8_t attr = dosimpl::AttrOf(e.host_path, e.host_name, st, is_dir);
+  if (!MaskAllows(attr, mask)) return kDosErrNoMoreFiles;
+  FillDta(dta, attr, st, size, e.name);  // the look-up found the entry shown under this name
+  return 0;
+}
+
+}  // namespace
+
+namespace dosimpl {
+void ResetSearches() {
+  for (Search& s : g_searches) Release(s);
+}
+}  // namespace dosimpl
+
+int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
+  MachineTick();
+  // A DTA that starts a new search abandons the one it held (a copy of it elsewhere does not).
+  for (Search& s : g_searches)
+    if (s.used && s.owner == dta) Release(s);
+  PutState(dta, kNoSlot, 0, 0);
+  HostEntry e;
+  int r = dosimpl::ResolveEntry(pattern, true, &e);
+  if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
+  if (e.name.empty()) return kDosErrNoMoreFiles;
+  if (attr == kAttrVolume) return FindLabel(e, dta);
+  if (!dosimpl::HasWildcards(e.name)) return FindOne(e, attr, dta);
+
+  uint16_t slot = TakeSlot();
+  Search& s = g_searches[slot];
+  s.dirfd = open(e.dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (s.dirfd < 0) {
+    Release(s);
+    return kDosErrPathNotFound;
+  }
+  dosimpl::HostItems items;
+  if (dosimpl::ReadHostItems(s.dirfd, &items) != 0) {
+    Release(s);
+    return kDosErrPathNotFound;
+  }
+  auto names = std::make_shared<dosimpl::DirNames>();
+  dosimpl::ComputeNames(items, names.get());
+  dosimpl::RememberNames(e.dir.host, s.dirfd, names);
+  s.used = true;
+  s.owner = dta;
+  s.generation = ++g_generation;
+  s.host_dir = e.dir.host;
+  s.mask = attr;
+  s.names = names;
+  char pat[11], have[11];
+  dosimpl::ToFcb(e.name, pat);
+  if (!e.dir.rel.empty() && (attr & kAttrDirectory)) {
+    if (dosimpl::FcbMatch(pat, ".          ")) s.matches.push_back(kDot);
+    if (dosimpl::FcbMatch(pat, "..         ")) s.matches.push_back(kDotDot);
+  }
+  s.matches.reserve(s.matches.size() + names->entries.size());
+  for (uint32_t i = 0; i < names->entries.size(); ++i) {
+    dosimpl::ToFcb(names->entries[i].dos, have);
+    if (dosimpl::FcbMatch(pat, have)) s.matches.push_back(i);
+  }
+  return Next(s, slot, 0, dta);
+}
+
+int DosFindNext(DosDta* dta) {
+  MachineTick();
+  DtaState st = StateOf(dta);
+  Search* s = Live(st);
+  if (!s) return kDosErrNoMoreFiles;
+  return Next(*s, st.slot, st.position, dta);
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The process's file handles (its job file table) and the other per-process
+// state the services keep (directory searches).
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+
+namespace platform::dosimpl {
+
+constexpr int kHandleCount = 20;  // 0-4 are the standard devices
+constexpr int kFirstFileHandle = 5;
+
+struct OpenFile {
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  uint8_t access = 0;  // kOpenRead, kOpenWrite, kOpenReadWrite
+  int drive = 0;
+  bool stamped = false;  // a time stamp was set through 5701h
+  uint16_t time = 0, date = 0;
+};
+
+OpenFile* FileOf(uint16_t handle);
+bool HandleFree();
+uint16_t AddHandle(const OpenFile& f);  // HandleFree() must be true
+// Some handle other than `except` has the file open for reading.
+bool OpenForReading(dev_t dev, ino_t ino, int except = -1);
+void CloseAllHandles();
+void ResetSearches();
+
+}  // namespace platform::dosimpl

@@ -1,0 +1,122 @@
+// What must never happen: a copy wiping its own source, recursion through
+// links, names reaching outside a drive.
+#include "dos_fixture.h"
+
+namespace platform::testing {
+namespace {
+
+TEST_F(DosTest, AFileOpenForReadingIsNeverTruncatedUnderAnotherName) {
+  Write(C("very long source name.txt"), "precious");
+  std::string alias = Names("C:\\*.*", 0).at(0);
+  DriveConfig same;
+  same.host_root = C();
+  ASSERT_EQ(DosMapDrive(4, same), 0);  // E: over the same directory
+  fs::create_directories(D("link"));
+  uint16_t src, dst;
+  ASSERT_EQ(DosOpen(("C:\\" + alias).c_str(), kOpenRead, &src), 0);
+  for (std::string other : {"E:\\" + alias, "C:\\" + alias, "c:\\" + alias}) {
+    EXPECT_EQ(DosCreate(other.c_str(), 0, &dst), kDosErrAccessDenied) << other;
+  }
+  // A hard link is another name of the same file too.
+  ASSERT_EQ(link(C("very long source name.txt").c_str(), D("COPY.TXT").c_str()), 0);
+  EXPECT_EQ(DosCreate("D:\\COPY.TXT", 0, &dst), kDosErrAccessDenied);
+  // Truncating through a second handle is refused as well.
+  ASSERT_EQ(DosOpen(("E:\\" + alias).c_str(), kOpenWrite, &dst), 0);
+  uint16_t n;
+  EXPECT_EQ(DosWrite(dst, "", 0, &n), kDosErrAccessDenied);
+  DosClose(dst);
+  char buf[16];
+  ASSERT_EQ(DosRead(src, buf, 16, &n), 0);
+  EXPECT_EQ(std::string(buf, n), "precious");
+  DosClose(src);
+  // Once it is closed, creating it is an ordinary truncation.
+  ASSERT_EQ(DosCreate(("E:\\" + alias).c_str(), 0, &dst), 0);
+  DosClose(dst);
+  EXPECT_EQ(Read(C("very long source name.txt")), "");
+}
+
+TEST_F(DosTest, LinksToDirectoriesAreFileLikeEntries) {
+  fs::create_directories(C("REAL/INNER"));
+  Write(C("REAL/INNER/F.TXT"), "f");
+  Write(C("TARGET.TXT"), "target");
+  ASSERT_EQ(symlink("REAL", C("LOOP").c_str()), 0);
+  ASSERT_EQ(symlink(".", C("REAL/SELF").c_str()), 0);
+  ASSERT_EQ(symlink("/etc", C("ETC").c_str()), 0);
+  ASSERT_EQ(symlink("TARGET.TXT", C("TLINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("MISSING", C("DANGLE").c_str()), 0);
+  EXPECT_EQ(Entry("C:\\LOOP").attr & kAttrDirectory, 0);
+  EXPECT_EQ(Entry("C:\\REAL\\SELF").attr & kAttrDirectory, 0);
+  EXPECT_EQ(Entry("C:\\ETC").attr & kAttrDirectory, 0);
+  EXPECT_EQ(NameSet("C:\\*.*", 0x10), (std::set<std::string>{"REAL", "TARGET.TXT", "LOOP", "ETC", "TLINK.TXT",
+                                                             "DANGLE"}));
+  // Only REAL is a directory: a tree scan stops there.
+  std::vector<std::string> dirs;
+  DosDta dta{};
+  for (int r = DosFindFirst("C:\\*.*", 0x10, &dta); r == 0; r = DosFindNext(&dta))
+    if (dta.attr & kAttrDirectory) dirs.push_back(dta.name);
+  EXPECT_EQ(dirs, std::vector<std::string>{"REAL"});
+  // A link to a file shows and opens as its target.
+  EXPECT_EQ(Entry("C:\\TLINK.TXT").size, 6u);
+  uint16_t h;
+  ASSERT_EQ(DosOpen("C:\\TLINK.TXT", kOpenRead, &h), 0);
+  DosClose(h);
+  EXPECT_EQ(DosOpen("C:\\LOOP", kOpenRead, &h), kDosErrAccessDenied);
+  EXPECT_EQ(DosOpen("C:\\DANGLE", kOpenRead, &h), kDosErrFileNotFound);
+  // Deleting a link removes the link, never what it points at.
+  EXPECT_EQ(DosDelete("C:\\LOOP"), 0);
+  EXPECT_TRUE(fs::exists(C("REAL/INNER/F.TXT")));
+  EXPECT_EQ(DosDelete("C:\\ETC"), 0);
+  EXPECT_TRUE(fs::exists("/etc"));
+}
+
+TEST_F(DosTest, NothingOutsideTheDriveRootIsReachable) {
+  fs::create_directories(C("SUB"));
+  Write(base_ + "/outside.txt", "secret");
+  Write(C("IN.TXT"), "in");
+  ASSERT_EQ(symlink((base_ + "/outside.txt").c_str(), C("OUT.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(base_.c_str(), C("UP").c_str()), 0);
+  ASSERT_EQ(symlink("../..", C("SUB/UPUP").c_str()), 0);
+  ASSERT_EQ(symlink("..", C("SUB/PARENT").c_str()), 0);
+  uint16_t h;
+  EXPECT_EQ(DosOpen("C:\\..\\..\\outside.txt", kOpenRead, &h), kDosErrFileNotFound);  // ".." stops at the root
+  EXPECT_EQ(DosOpen("C:\\SUB\\..\\..\\IN.TXT", kOpenRead, &h), 0);
+  DosClose(h);
+  EXPECT_EQ(DosOpen("C:\\OUT.TXT", kOpenRead, &h), kDosErrAccessDenied);
+  EXPECT_EQ(DosOpen("C:\\UP\\OUTSIDE.TXT", kOpenRead, &h), kDosErrPathNotFound);
+  EXPECT_EQ(DosOpen("C:\\SUB\\UPUP\\OUTSIDE.TXT", kOpenRead, &h), kDosErrPathNotFound);
+  EXPECT_EQ(DosChangeDir("C:\\UP"), kDosErrPathNotFound);
+  EXPECT_EQ(DosCreate("C:\\OUT.TXT", 0, &h), kDosErrAccessDenied);
+  EXPECT_EQ(DosSetAttributes("C:\\OUT.TXT", kAttrReadOnly), kDosErrAccessDenied);
+  EXPECT_EQ(Read(base_ + "/outside.txt"), "secret");
+  // A link that stays inside may be named.
+  EXPECT_EQ(DosOpen("C:\\SUB\\PARENT\\IN.TXT", kOpenRead, &h), 0);
+  DosClose(h);
+  std::string host;
+  EXPECT_EQ(DosToHostPath("C:\\OUT.TXT", &host), kDosErrAccessDenied);
+  ASSERT_EQ(DosToHostPath("C:\\..\\..\\..", &host), 0);
+  EXPECT_EQ(host, fs::canonical(C()).string());
+}
+
+TEST_F(DosTest, HostNamesWithoutA83FormStayReachable) {
+  const std::string hosts[] = {"bad\xff.txt", "ctl\x01name", "back\\slash.txt", "emoji\xf0\x9f\x8e\x89"};
+  for (auto& h : hosts) Write(C(h), h);
+  std::vector<std::string> names = Names("C:\\*.*", 0);
+  ASSERT_EQ(names.size(), std::size(hosts));
+  std::set<std::string> contents;
+  for (auto& n : names) {
+    EXPECT_NE(n.find('~'), std::string::npos) << n;
+    uint16_t h, got;
+    char buf[64];
+    ASSERT_EQ(DosOpen(("C:\\" + n).c_str(), kOpenRead, &h), 0) << n;
+    ASSERT_EQ(DosRead(h, buf, sizeof buf, &got), 0);
+    DosClose(h);
+    contents.insert(std::string(buf, got));
+    ASSERT_EQ(DosRename(("C:\\" + n).c_str(), ("C:\\" + n).c_str()), kDosErrAccessDenied);
+  }
+  EXPECT_EQ(contents, std::set<std::string>(std::begin(hosts), std::end(hosts)));
+  for (auto& n : names) EXPECT_EQ(DosDelete(("C:\\" + n).c_str()), 0) << n;
+  EXPECT_TRUE(fs::is_empty(C()));
+}
+
+}  // namespace
+}  // namespace platform::testing
