@@ -1,0 +1,202 @@
+#include "launcher/launcher.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher/command_runner.h"
+#include "launcher/dos_paths.h"
+#include "launcher/launcher_block.h"
+#include "launcher/machine_setup.h"
+#include "launcher/options.h"
+#include "launcher/program_lookup.h"
+#include "launcher/report.h"
+#include "launcher/signals.h"
+#include "launcher/spawn.h"
+#include "launcher/terminal_mode.h"
+#include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
+
+namespace launcher {
+namespace {
+
+constexpr int kZolmainRefused = 255;  // "cannot be run by itself"
+
+bool Enter(const std::string& dir) { return chdir(dir.c_str()) == 0; }
+
+// An argument for ZOLMAIN.EXE: a host directory ("zol ~/src") becomes the DOS
+// path that shows it, so that the file manager starts there; everything
+// else is passed on in Shift-JIS.
+std::string DosArgument(const std::string& arg) {
+  std::string dos;
+  if (arg.find('/') != std::string::npos) {
+    if (char* real = realpath(arg.c_str(), nullptr)) {
+      int rc = platform::HostToDosPath(real, &dos);
+      std::free(real);
+      if (rc == 0) return dos;
+    }
+  }
+  platform::Utf8ToSjis(arg, &dos);
+  return dos;
+}
+
+// Why the loop ended.
+enum class Outcome { kQuit, kFailed, kTerminated };
+
+class Launcher {
+ public:
+  Launcher(const LauncherOptions& options, const LauncherSettings& settings, std::string program_dir)
+      : options_(options), settings_(settings), program_dir_(std::move(program_dir)) {}
+
+  int Run();
+
+ private:
+  Outcome Loop();
+  bool StartZolmain(bool restart, int* status);
+  int Finish(Outcome outcome);
+
+  const LauncherOptions& options_;
+  const LauncherSettings& settings_;
+  std::string program_dir_;
+  std::string zolmain_;
+  std::string zolmain_dos_;
+  std::vector<std::string> zolmain_args_;  // Shift-JIS, host paths made DOS paths
+  LauncherBlockStore block_;
+};
+
+int Launcher::Run() {
+  zolmain_ = program_dir_ + "/ZOLMAIN.EXE";
+  if (!IsExecutableFile(zolmain_)) {
+    Report(zolmain_ + " が見つかりません。");
+    return 1;
+  }
+  std::string error;
+  if (SetUpMachine(program_dir_, options_.drives, &error) != 0) {
+    Report(error);
+    return 1;
+  }
+  SetListFileDirectory();
+  zolmain_dos_ = ProgramDirDosPath(program_dir_, "ZOLMAIN.EXE");
+  for (const std::string& arg : options_.zolmain_args) zolmain_args_.push_back(DosArgument(arg));
+  uint16_t pages = options_.no_ems ? 0 : settings_.EMMpages;
+  if (block_.Allocate(pages) != 0 && block_.Allocate(0) != 0) {
+    Report("LauncherBlock を確保できません。");
+    return 1;
+  }
+  SaveTerminalMode();
+  InstallSignals();
+  return Finish(Loop());
+}
+
+bool Launcher::StartZolmain(bool restart, int* status) {
+  std::vector<std::string> argv = {zolmain_dos_, block_.HandleArgument(restart),
+                                   std::to_string(block_.far_address())};
+  argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
+  // A run that ends without a word of its own must not repeat the last request.
+  block_.WriteRequest(kRequestQuit);
+  // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
+  std::string host;
+  if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");
+  ProgramRun run = RunProgram(zolmain_, argv);
+  RestoreTerminalMode();
+  if (!run.started) {
+    Report(zolmain_ + " を起動できません (" + std::strerror(run.error) + ")。");
+    return false;
+  }
+  *status = run.status;
+  return true;
+}
+
+Outcome Launcher::Loop() {
+  RunnerContext ctx{program_dir_};
+  uint16_t list_offset = settings_.TextBackup ? kCommandListOffsetTextBackup : kCommandListOffset;
+  for (bool restart = false;; restart = true) {
+    int status = 0;
+    if (!StartZolmain(restart, &status)) return Outcome::kFailed;
+    if (PendingTermination()) return Outcome::kTerminated;
+    if (WIFSIGNALED(status)) {
+      ResetTerminalAfterCrash();
+      Report("ZOLMAIN.EXE が異常終了しました (" + DescribeStatus(status) + ")。");
+      return Outcome::kFailed;
+    }
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == kZolmainRefused) {
+      Report("ZOLMAIN.EXE が起動を拒みました (exit code 255)。");
+      return Outcome::kFailed;
+    }
+    if (code != 0) {
+      ResetTerminalAfterCrash();
+      Report("ZOLMAIN.EXE がエラーで終了しました (" + DescribeStatus(status) + ")。");
+      return Outcome::kFailed;
+    }
+    int16_t request = 0;
+    if (!block_.ReadRequest(&request)) {
+      Report("LauncherBlock が読めません。");
+      return Outcome::kFailed;
+    }
+    switch (request) {
+      case kRequestQuit:
+        return Outcome::kQuit;
+      case kRequestCommands:
+      case kRequestCommandsNoWait:
+        RunCommandList(block_.ReadCommandList(list_offset), ctx);
+        if (request == kRequestCommands && !PendingTermination()) WaitForKey("何かキーを押してください。");
+        break;
+      case kRequestShell:
+        RunInteractiveShell();
+        break;
+      default:
+        Report("ZOLMAIN.EXE の要求 " + std::to_string(request) + " は分かりません。");
+        return Outcome::kFailed;
+    }
+    if (PendingTermination()) return Outcome::kTerminated;
+  }
+}
+
+int Launcher::Finish(Outcome outcome) {
+  if (outcome == Outcome::kQuit) {
+    std::string file = options_.lastdir;
+    if (file.empty())
+      if (const char* env = std::getenv("ZOL_LASTDIR")) file = env;
+    if (!file.empty() && WriteLastDir(file) != 0) Report(file + ": 最後のディレクトリを書けません。");
+  }
+  block_.Free();
+  if (outcome == Outcome::kTerminated) {
+    ResetTerminalAfterCrash();
+    return 128 + PendingTermination();
+  }
+  RestoreTerminalMode();
+  return outcome == Outcome::kQuit ? 0 : 1;
+}
+
+}  // namespace
+
+int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
+  std::setlocale(LC_ALL, "");
+  LauncherOptions options;
+  std::string error;
+  if (ParseOptions(argc, argv, &options, &error) != 0) {
+    std::fprintf(stderr, "zol: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  SetReportBell(settings.BeepFlg != 0);
+  std::string program_dir = OwnProgramDir();
+  if (program_dir.empty()) {
+    Report("cannot find the program directory (/proc/self/exe)");
+    return 1;
+  }
+  Launcher launcher(options, settings, program_dir);
+  return launcher.Run();
+}
+
+}  // namespace launcher

@@ -1,0 +1,114 @@
+#include "launcher/launcher_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/emm/emm.h"
+#include "platform/memory/machine_state.h"
+#include "platform/memory/memory.h"
+
+namespace launcher {
+
+LauncherBlockStore::~LauncherBlockStore() { Free(); }
+
+int LauncherBlockStore::Allocate(uint16_t ems_pages) {
+  Free();
+  uint16_t want = std::min<uint16_t>(ems_pages, kMaxLauncherPages);
+  if (want > 0 && platform::EmmPresent() && platform::EmmAllocate(want, &handle_) == platform::kEmsOk) {
+    ems_ = true;
+    pages_ = want;
+    far_ = platform::kEmsFrameFar;
+    size_ = size_t(want) * platform::kEmsPageSize;
+  } else {
+    if (!platform::MachinePresent()) return -1;
+    ems_ = false;
+    pages_ = 0;
+    far_ = platform::SharedFar(platform::kLauncherConvOff);
+    size_ = platform::kLauncherConvSize;
+  }
+  allocated_ = true;
+  uint8_t* block = Map();
+  if (!block) {
+    Free();
+    return -1;
+  }
+  std::memset(block, 0, size_);
+  Unmap();
+  return 0;
+}
+
+void LauncherBlockStore::Free() {
+  if (allocated_ && ems_) {
+    Unmap();
+    platform::EmmFree(handle_);
+  }
+  allocated_ = false;
+  ems_ = false;
+}
+
+std::string LauncherBlockStore::HandleArgument(bool restart) const {
+  uint16_t h = handle();
+  if (restart) h = uint16_t(h | kRestartBit);
+  return std::to_string(h);
+}
+
+uint8_t* LauncherBlockStore::Map() {
+  if (ems_) {
+    for (uint16_t i = 0; i < pages_; ++i) {
+      if (platform::EmmMapPage(handle_, uint8_t(i), i) != platform::kEmsOk) {
+        Unmap();
+        return nullptr;
+      }
+    }
+  }
+  return platform::FarPtr(far_);
+}
+
+void LauncherBlockStore::Unmap() {
+  if (ems_)
+    for (uint16_t i = 0; i < pages_; ++i) platform::EmmMapPage(handle_, uint8_t(i), platform::kEmsUnmap);
+}
+
+bool LauncherBlockStore::ReadRequest(int16_t* request) {
+  const uint8_t* b = allocated_ ? Map() : nullptr;
+  if (!b) return false;
+  *request = int16_t(b[0] | (b[1] << 8));
+  Unmap();
+  return true;
+}
+
+bool LauncherBlockStore::WriteRequest(int16_t request) {
+  uint8_t* b = allocated_ ? Map() : nullptr;
+  if (!b) return false;
+  b[0] = uint8_t(request);
+  b[1] = uint8_t(uint16_t(request) >> 8);
+  Unmap();
+  return true;
+}
+
+std::vector<std::string> LauncherBlockStore::ReadCommandList(uint16_t offset) {
+  const uint8_t* b = allocated_ ? Map() : nullptr;
+  if (!b) return {};
+  std::vector<std::string> lines = SplitCommandList(b, size_, offset);
+  Unmap();
+  return lines;
+}
+
+std::vector<std::string> SplitCommandList(const uint8_t* block, size_t size, size_t offset) {
+  std::vector<std::string> lines;
+  size_t at = offset;
+  while (at < size) {
+    const uint8_t* start = block + at;
+    const void* nul = std::memchr(start, 0, size - at);
+    // A line that runs to the end of the block has no terminator: the list
+    // was cut, and half a command is never run.
+    if (!nul) break;
+    size_t len = size_t(static_cast<const uint8_t*>(nul) - start);
+    if (len == 0) break;  // the empty line ends the list
+    lines.emplace_back(reinterpret_cast<const char*>(start), len);
+    at += len + 1;
+  }
+  return lines;
+}
+
+}  // namespace launcher

@@ -1,0 +1,71 @@
+// The LauncherBlock as the launcher keeps it: in `EMMpages` pages of its own
+// EMS handle (the block then starts at physical page 0 of the page frame), or
+// in the 16 KiB of conventional memory inside the shared machine state. In
+// both cases the far address handed to ZOLMAIN.EXE means the same there.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+constexpr uint16_t kNoEmsHandle = 32767;
+constexpr uint16_t kRestartBit = 0x8000;
+constexpr uint16_t kCommandListOffset = 0x5E;
+constexpr uint16_t kCommandListOffsetTextBackup = 0x3EDE;  // after the 16000-byte saved screen
+constexpr int kMaxLauncherPages = 4;  // the frame's physical pages
+
+// Request words (LauncherBlock offset 0).
+constexpr int16_t kRequestQuit = 0;
+constexpr int16_t kRequestCommands = 1;
+constexpr int16_t kRequestShell = -1;
+constexpr int16_t kRequestCommandsNoWait = -2;
+
+class LauncherBlockStore {
+ public:
+  LauncherBlockStore() = default;
+  ~LauncherBlockStore();
+  LauncherBlockStore(const LauncherBlockStore&) = delete;
+  LauncherBlockStore& operator=(const LauncherBlockStore&) = delete;
+
+  // EMS when `ems_pages` > 0 and the driver gives them (more than the
+  // frame's four pages are cut to four), else conventional memory (needs
+  // the machine state). 0, or -1 with nothing usable.
+  int Allocate(uint16_t ems_pages);
+  // Give the EMS handle back (also done by the destructor).
+  void Free();
+
+  bool ems() const { return ems_; }
+  uint16_t handle() const { return ems_ ? handle_ : kNoEmsHandle; }
+  uint16_t pages() const { return pages_; }
+  uint32_t far_address() const { return far_; }
+  size_t size() const { return size_; }
+
+  // Argument 1 for ZOLMAIN.EXE: the handle, bit 15 set on a restart.
+  std::string HandleArgument(bool restart) const;
+
+  // False when the block cannot be reached (its EMS handle has gone).
+  bool ReadRequest(int16_t* request);
+  bool WriteRequest(int16_t request);
+  // The command lines from `offset` (NUL-terminated, up to the empty line or
+  // the end of the block), as the Shift-JIS bytes they are.
+  std::vector<std::string> ReadCommandList(uint16_t offset);
+
+ private:
+  // Every page of the block mapped: its first byte; null when a page cannot be mapped.
+  uint8_t* Map();
+  void Unmap();
+
+  bool allocated_ = false;
+  bool ems_ = false;
+  uint16_t handle_ = 0;
+  uint16_t pages_ = 0;
+  uint32_t far_ = 0;
+  size_t size_ = 0;
+};
+
+// Take the command lines out of a block's bytes (pure, for tests).
+std::vector<std::string> SplitCommandList(const uint8_t* block, size_t size, size_t offset);
+
+}  // namespace launcher

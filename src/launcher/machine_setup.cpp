@@ -1,0 +1,100 @@
+#include "launcher/machine_setup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher/dos_paths.h"
+#include "platform/dos/dos.h"
+#include "platform/emm/private_dir.h"
+#include "platform/memory/machine_state.h"
+
+namespace launcher {
+namespace {
+
+// Make the launcher's working directory the current drive and directory.
+void EnterStartDirectory() {
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return;
+  std::string dos;
+  if (platform::HostToDosPath(cwd, &dos) != 0 || dos.size() < 2) return;
+  int drive = dos[0] - 'A';
+  if (platform::DosSetCurrentDrive(drive) != 0) return;
+  platform::DosChangeDir(dos.c_str());
+}
+
+}  // namespace
+
+std::string OwnProgramDir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string self(buf, size_t(n));
+  size_t slash = self.find_last_of('/');
+  return slash == std::string::npos ? "" : self.substr(0, slash == 0 ? 1 : slash);
+}
+
+int SetUpMachine(const std::string& program_dir, const std::vector<std::string>& drive_options,
+                 std::string* error) {
+  if (platform::MachineCreate() != 0) {
+    *error = std::string("cannot create the machine state: ") + std::strerror(errno);
+    return -1;
+  }
+  platform::DriveConfigs drives;
+  platform::DosDefaultDrives(&drives, program_dir);
+  std::string why;
+  if (const char* env = std::getenv("ZOL_DRIVES")) {
+    if (platform::DosParseDrives(env, &drives, &why) != 0) {
+      *error = "ZOL_DRIVES: " + why;
+      return -1;
+    }
+  }
+  for (const std::string& text : drive_options) {
+    if (platform::DosParseDrives(text, &drives, &why) != 0) {
+      *error = "--drives: " + why;
+      return -1;
+    }
+  }
+  if (platform::DosInstallDrives(drives, &why) != 0) {
+    *error = "drive table: " + why;
+    return -1;
+  }
+  EnterStartDirectory();
+  return 0;
+}
+
+void SetListFileDirectory() {
+  if (std::getenv("ZOL")) return;
+  std::string dir = platform::PrivateDirectory();
+  if (dir.empty()) return;
+  std::string dos;
+  if (platform::HostToDosPath(dir, &dos) != 0) {
+    // No drive shows it: give it the last free letter.
+    platform::DriveConfigs drives;
+    platform::DosGetDrives(&drives);
+    for (int d = platform::kDriveCount - 1; d >= 2; --d) {
+      if (drives[d].present) continue;
+      platform::DriveConfig c;
+      c.present = true;
+      c.host_root = dir;
+      if (platform::DosMapDrive(d, c) == 0) break;
+    }
+    if (platform::HostToDosPath(dir, &dos) != 0) return;
+  }
+  setenv("ZOL", dir.c_str(), 1);
+}
+
+int WriteLastDir(const std::string& file) {
+  std::string host;
+  if (CurrentHostDir(&host) != 0) return -1;
+  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  bool ok = write(fd, host.data(), host.size()) == ssize_t(host.size());
+  return (close(fd) == 0 && ok) ? 0 : -1;
+}
+
+}  // namespace launcher

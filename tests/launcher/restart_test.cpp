@@ -1,0 +1,209 @@
+// The restart loop: arguments 1 and 2 in both memory kinds, the three
+// request kinds, the settings words, and the ends that must never loop.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "launcher_harness.h"
+
+namespace launcher_test {
+namespace {
+
+using World = LauncherWorld;
+
+constexpr const char* kEmsFar = "3489660928";   // D000:0000, physical page 0
+constexpr const char* kConvFar = "268439552";   // 1000:1000 in the shared state
+
+TEST_F(World, RestartsWithBit15UntilRequestZeroWithEms) {
+  Step(1, "request 1\n");
+  Step(2, "request -2\n");
+  Step(3, "request -1\n");
+  Finished f = Launch({}, {{"SHELL", argdump_}});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  ASSERT_EQ(Runs(), 4);
+  int handle = std::atoi(Record(1)["arg1"].c_str());
+  EXPECT_GT(handle, 0);
+  EXPECT_LT(handle, 32767);
+  EXPECT_EQ(Record(1)["pages"], "3");  // EMMpages as shipped
+  for (int n = 1; n <= 4; ++n) {
+    auto rec = Record(n);
+    EXPECT_EQ(rec["arg1"], std::to_string(n == 1 ? handle : (handle | 0x8000))) << "run " << n;
+    EXPECT_EQ(rec["arg2"], kEmsFar) << "run " << n;
+    EXPECT_EQ(rec["arg0"], "Z:\\ZOLMAIN.EXE");
+  }
+  // Request -1 ran the user's shell, with no arguments, in the DOS directory.
+  auto dumps = Dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0], (std::vector<std::string>{drive_, "ARGDUMP.EXE"}));
+  // The launcher's handle is given back at the end.
+  EXPECT_TRUE(EmsHandleFiles().empty());
+}
+
+TEST_F(World, WithoutEmsTheBlockIsInTheSharedConventionalMemory) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    uint16_t emm_pages;
+  } cases[] = {
+      {"--no-ems", {"--no-ems"}, {}, 3},
+      {"no driver", {}, {{"ZOL_EMM_DIR", "none"}}, 3},
+      {"EMMpages 0", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PatchSettings(c.emm_pages, 1, 1);
+    std::remove((fx_ + "/count").c_str());
+    Step(1, "request 1\nline ARGDUMP one\n");
+    Finished f = Launch(c.args, c.env);
+    EXPECT_EQ(f.ExitCode(), 0) << f.err;
+    ASSERT_EQ(Runs(), 2);
+    EXPECT_EQ(Record(1)["arg1"], "32767");
+    EXPECT_EQ(Record(2)["arg1"], "65535");
+    EXPECT_EQ(Record(1)["arg2"], kConvFar);
+    EXPECT_EQ(Record(2)["arg2"], kConvFar);
+    EXPECT_EQ(Record(1)["pages"], "0");
+    EXPECT_TRUE(EmsHandleFiles().empty());
+  }
+  EXPECT_EQ(Dumps().size(), 3u);  // the list was found every time
+}
+
+TEST_F(World, CommandListLiesWhereTextBackupSaysAndMorePagesThanTheFrameAreCut) {
+  struct Case {
+    uint16_t text_backup;
+    int offset;
+    bool runs;
+  } cases[] = {{1, 0x3EDE, true}, {0, 0x5E, true}, {1, 0x5E, false}, {0, 0x3EDE, false}};
+  size_t expected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("TextBackup " + std::to_string(c.text_backup) + ", list at " + std::to_string(c.offset));
+    PatchSettings(5, c.text_backup, 0);
+    std::remove((fx_ + "/count").c_str());
+    Step(1, "request -2\noffset " + std::to_string(c.offset) + "\nline ARGDUMP x\n");
+    Finished f = Launch();
+    EXPECT_EQ(f.ExitCode(), 0) << f.err;
+    EXPECT_EQ(Record(1)["pages"], "4");
+    if (c.runs) ++expected;
+    EXPECT_EQ(Dumps().size(), expected);
+  }
+}
+
+TEST_F(World, ArgumentsAfterTheOptionsGoToZolmain) {
+  ASSERT_EQ(mkdir((drive_ + "/sub").c_str(), 0755), 0);
+  Finished f = Launch({"--no-ems", "C:\\SUB", "--not-mine", drive_ + "/sub", "日本"});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  auto rec = Record(1);
+  EXPECT_EQ(rec["argc"], "7");
+  EXPECT_EQ(rec["arg3"], "C:\\SUB");
+  EXPECT_EQ(rec["arg4"], "--not-mine");
+  EXPECT_EQ(rec["arg5"], "C:\\SUB");  // a host directory, as the DOS path that shows it
+  EXPECT_EQ(rec["arg6"], "日本");      // (the record shows Shift-JIS arguments in UTF-8)
+}
+
+TEST_F(World, UnknownOptionIsRefusedBeforeAnythingStarts) {
+  Finished f = Launch({"--frobnicate"});
+  EXPECT_EQ(f.ExitCode(), 2);
+  EXPECT_NE(f.err.find("--frobnicate"), std::string::npos);
+  EXPECT_EQ(Runs(), 0);
+}
+
+TEST_F(World, ZolmainThatFailsEndsTheLauncherWithAMessageAndNoRestart) {
+  struct Case {
+    const char* step;
+    const char* message;
+  } cases[] = {
+      {"crash\n", "異常終了"},
+      {"exit 255\n", "拒みました"},
+      {"exit 3\n", "exit code 3"},
+      {"request 7\n", "要求 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    std::remove((fx_ + "/count").c_str());
+    Step(1, c.step);
+    Finished f = Launch();
+    EXPECT_EQ(f.ExitCode(), 1);
+    EXPECT_NE(f.err.find(c.message), std::string::npos) << f.err;
+    EXPECT_EQ(Runs(), 1);
+    EXPECT_TRUE(EmsHandleFiles().empty());
+  }
+}
+
+TEST_F(World, MissingZolmainGivesAClearMessage) {
+  ASSERT_EQ(unlink((prog_ + "/ZOLMAIN.EXE").c_str()), 0);
+  Finished f = Launch();
+  EXPECT_EQ(f.ExitCode(), 1);
+  EXPECT_NE(f.err.find(prog_ + "/ZOLMAIN.EXE"), std::string::npos) << f.err;
+  EXPECT_TRUE(EmsHandleFiles().empty());
+}
+
+TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::remove((fx_ + "/count").c_str());
+    Step(1, "sleep 20000\n");
+    int pid = Start();
+    // Wait until the fixture runs (it has counted itself) and holds the block.
+    for (int i = 0; i < 500 && Runs() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(Runs(), 1);
+    ASSERT_EQ(EmsHandleFiles().size(), 1u);
+    auto t0 = std::chrono::steady_clock::now();
+    kill(pid, sig);
+    Finished f = Wait(pid);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    EXPECT_TRUE(WIFEXITED(f.status));
+    EXPECT_EQ(f.ExitCode(), 128 + sig);
+    EXPECT_EQ(Runs(), 1);
+    EXPECT_TRUE(EmsHandleFiles().empty());
+  }
+}
+
+TEST_F(World, ListFileDirectoryIsThePrivateDirectoryOnADrive) {
+  Finished f = Launch();
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  auto rec = Record(1);
+  EXPECT_EQ(rec["env_zol"], xdg_ + "/zol");
+  ASSERT_FALSE(rec["dos_zol"].empty());
+  EXPECT_EQ(rec["dos_zol"][1], ':');
+  struct stat st;
+  ASSERT_EQ(lstat((xdg_ + "/zol").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // No drive holds it: a free letter is mapped to it.
+  std::remove((fx_ + "/count").c_str());
+  f = Launch({"--drives=B=none"});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_EQ(Record(1)["dos_zol"], "Y:\\");
+
+  // The user's own ZOL stays.
+  std::remove((fx_ + "/count").c_str());
+  f = Launch({}, {{"ZOL", drive_}});
+  EXPECT_EQ(Record(1)["env_zol"], drive_);
+  EXPECT_EQ(Record(1)["dos_zol"], "C:\\");
+}
+
+TEST_F(World, LastDirectoryIsWrittenOnQuit) {
+  ASSERT_EQ(mkdir((drive_ + "/sub").c_str(), 0755), 0);
+  Step(1, "chdir C:\\SUB\n");
+  std::string file = root_ + "/lastdir";
+  Finished f = Launch({"--lastdir=" + file});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_EQ(ReadFile(file), drive_ + "/sub");
+
+  // The same through ZOL_LASTDIR; and a link planted there is not followed.
+  std::remove((fx_ + "/count").c_str());
+  std::string victim = root_ + "/victim";
+  WriteFile(victim, "keep");
+  std::string link = root_ + "/planted";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  f = Launch({}, {{"ZOL_LASTDIR", link}});
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_NE(f.err.find(link), std::string::npos);
+}
+
+}  // namespace
+}  // namespace launcher_test
