@@ -1,0 +1,187 @@
+#include "platform/terminal/cell_glyphs.h"
+
+#include <cwchar>
+#include <initializer_list>
+
+#include "platform/sjis/sjis.h"
+
+namespace platform {
+namespace {
+
+constexpr int kColumns = 80;
+constexpr char32_t kGeta = U'〓';
+
+// Graphic characters 80h-9Fh and E0h-FFh. The machine's own glyphs for
+// E0h-FFh end in kanji that no one-column glyph can show: those are blanks.
+constexpr char32_t kGraphic80[32] = {
+    U'▁', U'▂', U'▃', U'▄', U'▅', U'▆', U'▇', U'█', U'▏', U'▎', U'▍', U'▌', U'▋', U'▊', U'▉', U'┼',
+    U'┴', U'┬', U'┤', U'├', U'▔', U'─', U'│', U'▕', U'┌', U'┐', U'└', U'┘', U'╭', U'╮', U'╰', U'╯',
+};
+constexpr char32_t kGraphicE0[32] = {
+    U'═', U'╞', U'╪', U'╡', U'◢', U'◣', U'◥', U'◤', U'♠', U'♥', U'♦', U'♣', U'●', U'○', U'╱', U'╲',
+    U'╳', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ', U' ',
+};
+
+char32_t AnkGlyph(uint8_t b) {
+  if (b == 0x1F) return U'↓';
+  if (b < 0x20 || b == 0x7F || b == 0xA0) return U' ';
+  if (b < 0x7F) return b;
+  if (b < 0xA0) return kGraphic80[b - 0x80];
+  if (b < 0xE0) return SjisByteToUnicode(b);
+  return kGraphicE0[b - 0xE0];
+}
+
+// The NEC line-drawing row: JIS 2C24h + i is U+2500 + i (─ to ╋).
+constexpr uint16_t kNecFirst = 0x2C24;
+constexpr int kNecCount = 0x4C;
+enum Stroke { kNoStroke, kStrokeLeft, kStrokeRight, kStrokeFromContext };
+
+struct NecHalves {
+  char32_t left, right;  // the two cells (for a vertical line, the stroke)
+  Stroke stroke;         // the cell holding the vertical stroke
+};
+
+// Whether the horizontal arm that crosses into the other cell is heavy, by
+// position in each family of the block.
+bool HeavyArm(int i) {
+  auto in = [](int j, std::initializer_list<int> set) {
+    for (int k : set) if (k == j) return true;
+    return false;
+  };
+  if (i >= 12 && i < 28) return in((i - 12) % 4, {1, 3});             // corners
+  if (i >= 28 && i < 44) return in((i - 28) % 8, {1, 5, 6, 7});       // ├ and ┤ families
+  if (i >= 44 && i < 60) return in((i - 44) % 8, {2, 3, 6, 7});       // ┬ and ┴ families
+  return in(i - 60, {2, 3, 7, 9, 10, 11, 13, 14, 15});                // ┼ family
+}
+
+NecHalves HalvesOf(int i) {
+  char32_t glyph = char32_t(0x2500 + i);
+  if (i < 12) {  // ─━│┃ ┄┅┆┇ ┈┉┊┋
+    if (i & 2) return {glyph, glyph, kStrokeFromContext};
+    return {glyph, glyph, kNoStroke};
+  }
+  char32_t arm = HeavyArm(i) ? U'━' : U'─';
+  bool opens_left = (i >= 16 && i < 20) || (i >= 24 && i < 28) || (i >= 36 && i < 44);  // ┐ ┘ ┤
+  if (opens_left) return {arm, glyph, kStrokeRight};
+  return {glyph, arm, kStrokeLeft};  // ┌ └ ├, and ┬ ┴ ┼ drawn from their left cell
+}
+
+// The NEC row index of the character in cell (x, y), or -1.
+int NecAt(const uint16_t* codes, int x, int y) {
+  if (x < 0 || x >= kColumns) return -1;
+  uint16_t code = codes[y * kColumns + x];
+  if ((code >> 8) == 0) return -1;
+  int jis = ((code & 0xFF) + 0x20) << 8 | ((code >> 8) & 0x7F);
+  return jis >= kNecFirst && jis < kNecFirst + kNecCount ? jis - kNecFirst : -1;
+}
+
+// Whether a vertical line in columns lx, lx+1 has its stroke on the right:
+// where the nearest other line character above (else below) has it.
+bool StrokeOnRight(const uint16_t* codes, int rows, int lx, int y) {
+  for (int step : {-1, 1}) {
+    for (int yy = y + step; yy >= 0 && yy < rows; yy += step) {
+      int k = NecAt(codes, lx, yy);
+      if (k < 0) k = NecAt(codes, lx + 1, yy);
+      if (k < 0) break;
+      Stroke s = HalvesOf(k).stroke;
+      if (s == kStrokeRight) return true;
+      if (s == kStrokeLeft) return false;
+      if (s == kNoStroke) break;
+    }
+  }
+  return false;
+}
+
+char32_t NecHalf(const uint16_t* codes, int rows, int x, int y, int i, bool right) {
+  NecHalves h = HalvesOf(i);
+  if (h.stroke != kStrokeFromContext) return right ? h.right : h.left;
+  bool on_right = StrokeOnRight(codes, rows, right ? x - 1 : x, y);
+  return on_right == right ? h.left : U' ';
+}
+
+// The line that continues a box-drawing character into the cell on its right.
+char32_t RightArm(char32_t u) {
+  switch (u) {
+    case U'─': case U'┌': case U'└': case U'├': case U'┬': case U'┴': case U'┼':
+    case U'┠': case U'┰': case U'┸': case U'╂':
+      return U'─';
+    case U'━': case U'┏': case U'┗': case U'┣': case U'┳': case U'┻': case U'╋':
+    case U'┯': case U'┷': case U'┿': case U'┝':
+      return U'━';
+    default:
+      return U' ';
+  }
+}
+
+}  // namespace
+
+int LocaleGlyphWidth(char32_t ch) { return wcwidth(wchar_t(ch)); }
+
+void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCell* out,
+                 GlyphWidthFn width_of) {
+  for (int y = 0; y < rows; ++y) {
+    const uint16_t* code_row = codes + y * kColumns;
+    const uint16_t* attr_row = attrs + y * kColumns;
+    TermCell* row = out + y * kColumns;
+    for (int x = 0; x < kColumns; ++x) {
+      uint8_t attr = uint8_t(attr_row[x]);
+      TermCell c;
+      c.color = uint8_t(attr >> 5);
+      c.effects = uint8_t(((attr & 0x02) ? kEffectBlink : 0) | ((attr & 0x04) ? kEffectReverse : 0) |
+                          ((attr & 0x08) ? kEffectUnderline : 0));
+      if (!(attr & 0x01)) {  // secret: nothing shows
+        row[x] = TermCell{U' ', 1, 0, 0};
+        continue;
+      }
+      uint16_t code = code_row[x];
+      if ((code >> 8) == 0) {
+        char32_t g = AnkGlyph(uint8_t(code));
+        c.ch = width_of(g) == 1 ? g : U' ';
+        row[x] = c;
+        continue;
+      }
+      bool right = (code & 0x8000) != 0;
+      if (int i = NecAt(codes, x, y); i >= 0) {
+        c.ch = NecHalf(codes, rows, x, y, i, right);
+        row[x] = c;
+        continue;
+      }
+      bool partner = !right && x + 1 < kColumns && code_row[x + 1] == (code | 0x8000);
+      if (!partner) {  // half a character cannot be shown
+        c.ch = U' ';
+        row[x] = c;
+        continue;
+      }
+      uint16_t jis = uint16_t(((code & 0xFF) + 0x20) << 8 | (code >> 8));
+      char32_t u = JisToUnicode(jis);
+      int w = u ? width_of(u) : -1;
+      if (w != 1 && w != 2) {
+        u = kGeta;
+        w = width_of(u);
+        if (w != 1 && w != 2) u = U'?', w = 1;
+      }
+      c.ch = u;
+      c.width = uint8_t(w);
+      row[x] = c;
+      // The right cell keeps its own attribute for its half.
+      TermCell r;
+      uint8_t rattr = uint8_t(attr_row[x + 1]);
+      r.color = c.color;
+      r.effects = c.effects;
+      if (w == 2) {
+        r.ch = 0;
+        r.width = 0;
+      } else {
+        r.color = uint8_t(rattr >> 5);
+        r.effects = uint8_t(((rattr & 0x02) ? kEffectBlink : 0) | ((rattr & 0x04) ? kEffectReverse : 0) |
+                            ((rattr & 0x08) ? kEffectUnderline : 0));
+        r.ch = (rattr & 0x01) ? RightArm(u) : U' ';
+        if (!(rattr & 0x01)) r.color = 0, r.effects = 0;
+      }
+      row[x + 1] = r;
+      ++x;
+    }
+  }
+}
+
+}  // namespace platform

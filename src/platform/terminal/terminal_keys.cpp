@@ -1,0 +1,108 @@
+#include "platform/terminal/terminal_keys.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace platform {
+namespace {
+
+// After this many empty looks at the buffer in a row a program is idle.
+constexpr int kIdlePolls = 64;
+constexpr int kIdleNapMs = 4;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+void TerminalKeys::Apply() {
+  for (const InputEvent& e : events_) {
+    switch (e.kind) {
+      case InputEvent::kKey:
+        KbdSetShift(e.shift);
+        KbdPush(e.code);
+        break;
+      case InputEvent::kShift:
+        KbdSetShift(e.shift);
+        break;
+      case InputEvent::kHeld:
+        KbdSetHeld(e.key, e.held);
+        break;
+      default:
+        break;
+    }
+  }
+  events_.clear();
+}
+
+bool TerminalKeys::ReadOnce(int wait_ms) {
+  int64_t now = NowMs();
+  decoder_.Advance(now, &events_);
+  int64_t deadline = decoder_.NextDeadline();
+  if (deadline >= 0) {
+    int64_t left = deadline - now;
+    if (left < 0) left = 0;
+    if (wait_ms < 0 || left < wait_ms) wait_ms = int(left);
+  }
+  struct pollfd p = {fd_, POLLIN, 0};
+  int r = poll(&p, 1, wait_ms);
+  if (r > 0 && (p.revents & POLLIN)) {
+    char buf[512];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), &events_);
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      gone_ = true;
+    }
+  } else if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    gone_ = true;
+  }
+  decoder_.Advance(NowMs(), &events_);
+  return !gone_;
+}
+
+bool TerminalKeys::Poll(int timeout_ms) {
+  if (gone_) return false;
+  int wait = timeout_ms;
+  if (wait <= 0) wait = KbdEmptyPolls() >= kIdlePolls ? kIdleNapMs : 0;
+  bool alive = ReadOnce(wait);
+  Apply();
+  return alive;
+}
+
+bool TerminalKeys::QueryKitty(int out_fd, int timeout_ms) {
+  static constexpr char kQuery[] = "\x1b[?u\x1b[c";
+  if (!WriteAll(out_fd, kQuery, sizeof kQuery - 1)) return false;
+  bool kitty = false;
+  int64_t deadline = NowMs() + timeout_ms;
+  for (;;) {
+    int64_t left = deadline - NowMs();
+    if (left <= 0 || !ReadOnce(int(left))) break;
+    bool answered = false;
+    for (const InputEvent& e : events_) {
+      if (e.kind == InputEvent::kKittyFlags) kitty = true;
+      if (e.kind == InputEvent::kDeviceAttributes) answered = true;
+    }
+    Apply();
+    if (answered) break;
+  }
+  return kitty;
+}
+
+}  // namespace platform

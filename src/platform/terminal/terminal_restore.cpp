@@ -1,0 +1,115 @@
+#include "platform/terminal/terminal_restore.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace platform {
+namespace {
+
+constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kMaxSignal = 65;
+
+volatile sig_atomic_t g_armed = 0;
+volatile sig_atomic_t g_resized = 0;
+int g_fd = -1;
+struct termios g_modes;
+char g_bytes[512];
+volatile size_t g_len = 0;
+struct sigaction g_old[kMaxSignal];
+bool g_installed[kMaxSignal];
+
+void PutBack() {
+  if (!g_armed) return;
+  g_armed = 0;
+  size_t done = 0;
+  while (done < g_len) {
+    ssize_t n = write(g_fd, g_bytes + done, g_len - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  tcsetattr(g_fd, TCSADRAIN, &g_modes);
+}
+
+void OnSignal(int sig, siginfo_t* info, void*) {
+  int saved_errno = errno;
+  PutBack();
+  sigaction(sig, &g_old[sig], nullptr);
+  g_installed[sig] = false;
+  bool fault = sig != SIGABRT && info && info->si_code > 0;
+  errno = saved_errno;
+  // A fault returns and happens again under the previous handler (a debugger's
+  // or a sanitizer's sees the real fault); anything else is raised again.
+  if (!fault) raise(sig);
+}
+
+void OnResize(int) { g_resized = 1; }
+
+void Install(int sig, void (*action)(int, siginfo_t*, void*)) {
+  struct sigaction old;
+  if (sigaction(sig, nullptr, &old) != 0) return;
+  if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) return;
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_sigaction = action;
+  sa.sa_flags = SA_SIGINFO;
+  sigemptyset(&sa.sa_mask);
+  if (sigaction(sig, &sa, &g_old[sig]) == 0) g_installed[sig] = true;
+}
+
+}  // namespace
+
+void RestoreArm(int fd, const std::string& bytes) {
+  g_armed = 0;
+  g_fd = fd;
+  tcgetattr(fd, &g_modes);
+  RestoreSetBytes(bytes);
+  for (int sig : kTerminating) {
+    if (!g_installed[sig]) Install(sig, OnSignal);
+  }
+  for (int sig : kFatal) {
+    if (!g_installed[sig]) Install(sig, OnSignal);
+  }
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = OnResize;  // no SA_RESTART: a wait for input wakes up
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer keeps the fault signals for itself and ends the process on
+  // its own; it calls this on the way out.
+  __sanitizer_set_death_callback(PutBack);
+#endif
+  g_armed = 1;
+}
+
+void RestoreSetBytes(const std::string& bytes) {
+  sig_atomic_t was = g_armed;
+  g_armed = 0;
+  size_t n = bytes.size() < sizeof g_bytes ? bytes.size() : sizeof g_bytes;
+  std::memcpy(g_bytes, bytes.data(), n);
+  g_len = n;
+  g_armed = was;
+}
+
+void RestoreDisarm() { g_armed = 0; }
+
+void RestoreModes() {
+  if (g_fd >= 0) tcsetattr(g_fd, TCSADRAIN, &g_modes);
+}
+
+bool RestoreTakeResize() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
+}  // namespace platform

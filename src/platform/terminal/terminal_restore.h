@@ -1,0 +1,23 @@
+// Putting the terminal back on every way out: a clean close does it through
+// curses; a fatal or terminating signal does it here, with nothing but
+// async-signal-safe calls, before the signal takes its course.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Arms the handlers for the terminal on `fd`: its modes as they are now (to
+// be restored) and the bytes that reset it. Signals ignored at start stay
+// ignored.
+void RestoreArm(int fd, const std::string& bytes);
+// Replaces the bytes (after the keyboard protocol was switched on).
+void RestoreSetBytes(const std::string& bytes);
+// A clean close has put the terminal back: the handlers do nothing more.
+void RestoreDisarm();
+// The terminal's modes as RestoreArm saved them, written back now.
+void RestoreModes();
+
+// Set by SIGWINCH; read and cleared by the terminal.
+bool RestoreTakeResize();
+
+}  // namespace platform

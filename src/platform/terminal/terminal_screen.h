@@ -1,0 +1,40 @@
+// The terminal's screen through ncursesw: cells as cell_glyphs.h renders
+// them, only those that changed since the last update, colours as eight
+// pairs of a foreground on black (the bright variants where the terminal has
+// sixteen colours, as the machine's colours are full intensity).
+#pragma once
+#include <string>
+
+#include "platform/terminal/cell_glyphs.h"
+
+namespace platform {
+
+// Takes over the terminal on out_fd (input from in_fd): alternate screen, raw
+// mode, no echo, application keypad, cursor hidden. false with *error set
+// when the terminal type is unknown.
+bool ScreenOpen(int in_fd, int out_fd, std::string* error);
+// Gives the terminal back as it was.
+void ScreenClose();
+bool ScreenIsOpen();
+
+// Terminal size changed: ncurses learns it; everything is drawn again.
+void ScreenResize(int rows, int cols);
+// Forget what the terminal shows, so that the next draw writes every cell.
+void ScreenInvalidate();
+
+// Draw `rows` rows of 80 cells, writing only cells that differ from what
+// was drawn before.
+void ScreenDrawCells(const TermCell* cells, int rows);
+// Instead of the cells: a message that the terminal is smaller than needed.
+void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols);
+void ScreenSetCursor(bool shown, int x, int y);
+void ScreenBell();
+// Send what was drawn to the terminal.
+void ScreenUpdate();
+
+// Bytes that put the terminal back into its normal modes (keypad, attributes,
+// cursor, main screen): written by the signal handlers, which cannot call
+// ncurses.
+std::string ScreenRestoreBytes();
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+// The terminal drawing display memory and reading keys on a real
+// pseudo-terminal, in this process.
+#include "platform/terminal/terminal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/console/console.h"
+#include "platform/kbdbios/kbdbios.h"
+#include "platform/memory/machine_tick.h"
+#include "platform/vram/vram.h"
+#include "pty_terminal.h"
+
+namespace platform {
+namespace {
+
+void FillScreen() {
+  for (int y = 0; y < kTextMaxRows; ++y) {
+    for (int x = 0; x < kTextColumns; ++x) {
+      CellCode(x, y) = y < 25 ? uint16_t('A' + (x + y) % 26) : 0x20;
+      CellAttr(x, y) = 0xE1;
+    }
+  }
+}
+
+// Polls the keyboard (as a waiting program does) until `done` or a second passed.
+template <typename Done>
+bool PollUntil(Done done) {
+  auto t0 = std::chrono::steady_clock::now();
+  while (!done()) {
+    if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(2)) return false;
+    KbdWait(10);
+  }
+  return true;
+}
+
+class TerminalOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("ZOL_KEYS");
+    unsetenv("ZOL_KEYS_FD");
+    ConsoleReset();
+    ConsoleSetTerminalRows(25);
+    KbdSetSource(nullptr);
+    KbdInit();
+    KbdSetShift(0);
+    KbdReleaseAll();
+    FillScreen();
+  }
+  void TearDown() override {
+    TerminalClose();
+    KbdSetSource(nullptr);
+    KbdInit();
+  }
+};
+
+TEST_F(TerminalOnPty, OnlyChangedCellsAreWritten) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_TRUE(pty.ok());
+  DosPutString("\x1b[>5h$");  // cursor off, as the program keeps it
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  size_t full = pty.Quiet();
+  EXPECT_GT(full, 2000u) << "the first flush draws the whole screen";
+
+  CellCode(40, 12) = 'x';
+  TerminalFlush();
+  size_t one = pty.Quiet();
+  EXPECT_LT(one - full, 40u) << "one cell: a cursor move, its colours, the character, back to normal";
+  EXPECT_NE(pty.Output().find('x', full), std::string::npos);
+
+  TerminalFlush();
+  EXPECT_EQ(pty.Quiet(), one) << "nothing changed, nothing written";
+}
+
+TEST_F(TerminalOnPty, LongWorkIsDrawnAtMostEveryInterval) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  pty.Quiet();
+  TerminalFlush();
+  size_t start = pty.Bytes();
+  CellCode(0, 0) = 'x';
+  DosPutChar(0x07);
+  MachineTick();  // straight after a flush: too early
+  EXPECT_EQ(pty.Quiet(20), start);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kFlushIntervalMs + 5));
+  MachineTick();
+  size_t after = pty.Quiet();
+  EXPECT_GT(after, start);
+  std::string out = pty.Output().substr(start);
+  EXPECT_NE(out.find('x'), std::string::npos);
+  EXPECT_NE(out.find('\a'), std::string::npos) << "the bell rings with the flush";
+}
+
+TEST_F(TerminalOnPty, KittyProtocolGivesHeldModifiersAndIsPoppedOnClose) {
+  PtyTerminal pty(25, 80, true);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  EXPECT_TRUE(TerminalKittyKeys());
+  pty.Quiet();
+  EXPECT_NE(pty.Output().find("\x1b[>31u"), std::string::npos);
+
+  pty.Type("\x1b[57441;2u");  // left SHIFT down
+  EXPECT_TRUE(PollUntil([] { return KbdShiftState() == kShiftShift; }));
+  EXPECT_EQ(KbdGroupState(14) & 0x01, 0x01) << "SHIFT held for the group scan";
+  pty.Type("\x1b[1;2R");
+  EXPECT_TRUE(PollUntil([] { return KbdPeek() != 0; }));
+  EXPECT_EQ(KbdRead(), 0x8400);
+  pty.Type("\x1b[57441;1:3u");
+  EXPECT_TRUE(PollUntil([] { return KbdShiftState() == 0; }));
+  EXPECT_EQ(KbdGroupState(14) & 0x01, 0);
+
+  size_t before = pty.Quiet();
+  TerminalClose();
+  pty.Quiet();
+  std::string out = pty.Output().substr(before);
+  size_t pop = out.find("\x1b[<u");
+  size_t main_screen = out.find("\x1b[?1049l");
+  ASSERT_NE(pop, std::string::npos);
+  ASSERT_NE(main_screen, std::string::npos);
+  EXPECT_LT(pop, main_screen) << "the keyboard mode belongs to the alternate screen";
+}
+
+TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  EXPECT_FALSE(TerminalKittyKeys());
+  pty.Quiet();
+  std::string out = pty.Output();
+  EXPECT_EQ(out.find("\x1b[>31u"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?1h\x1b="), std::string::npos) << "application keypad";
+  struct Case {
+    const char* bytes;
+    uint16_t code;
+    uint8_t shift;
+  } cases[] = {{"\x1b[1;2R", 0x8400, kShiftShift}, {"\x1bOj", 0x452A, 0}, {"\x12", 0x1312, kShiftCtrl}};
+  for (const Case& c : cases) {
+    pty.Type(c.bytes);
+    uint8_t shift = 0;
+    EXPECT_TRUE(PollUntil([&] {
+      shift = KbdShiftState();
+      return KbdPeek() != 0;
+    }));
+    EXPECT_EQ(KbdRead(), c.code) << c.bytes + 1;
+    EXPECT_EQ(shift, c.shift) << c.bytes + 1;
+  }
+}
+
+TEST_F(TerminalOnPty, ResizingShowsAMessageWhileTooSmallAndNeverCrashes) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  size_t start = pty.Quiet();
+  pty.Resize(25, 60);
+  raise(SIGWINCH);
+  TerminalFlush();
+  size_t small = pty.Quiet();
+  EXPECT_NE(pty.Output().find("terminal too small", start), std::string::npos);
+
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{10, 20}, {1, 1}, {60, 200}, {30, 80}};
+  for (const Size& s : sizes) {
+    pty.Resize(s.rows, s.cols);
+    raise(SIGWINCH);
+    TerminalFlush();
+  }
+  size_t back = pty.Quiet();
+  EXPECT_GT(back - small, 2000u) << "everything drawn again";
+  EXPECT_EQ(VramRows(), 30) << "the console work area follows the terminal";
+  pty.Resize(60, 80);
+  raise(SIGWINCH);
+  TerminalFlush();
+  EXPECT_EQ(VramRows(), kTextMaxRows);
+}
+
+TEST_F(TerminalOnPty, ATerminalTooSmallAtStartIsRefusedUntouched) {
+  PtyTerminal pty(20, 70, false);
+  testing::internal::CaptureStderr();
+  EXPECT_NE(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("terminal too small: need 80 x 20, have 70 x 20"), std::string::npos) << err;
+  EXPECT_EQ(pty.Quiet(), 0u) << "nothing was sent to the terminal";
+  EXPECT_FALSE(TerminalShown());
+}
+
+}  // namespace
+}  // namespace platform
