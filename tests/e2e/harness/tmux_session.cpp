@@ -21,18 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      q += "'\\''";
-    } else {
-      q += c;
-    }
-  }
-  return q + "'";
-}
-
 int StatusOf(int wstatus) {
   if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
@@ -123,6 +111,22 @@ const std::vector<std::string> kUtf8 = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
 
 }  // namespace
 
+std::string ShellQuote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string CommandOutput(const std::string& shell_command) {
+  std::string out;
+  if (FILE* p = popen(shell_command.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
 std::unique_ptr<TmuxSession> TmuxSession::Start(const std::vector<std::string>& argv,
                                                 const SessionOptions& options) {
   std::unique_ptr<TmuxSession> s(new TmuxSession);
@@ -143,11 +147,11 @@ std::unique_ptr<TmuxSession> TmuxSession::Start(const std::vector<std::string>& 
   // The shell behind the command writes down how it ended (tmux itself does
   // not always know).
   std::string command = "env TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8";
-  for (const std::string& e : options.env) command += " " + Quote(e);
-  for (const std::string& a : argv) command += " " + Quote(a);
+  for (const std::string& e : options.env) command += " " + ShellQuote(e);
+  for (const std::string& a : argv) command += " " + ShellQuote(a);
   std::string status_file = s->dir_ + "/status";
-  command += "; echo $? > " + Quote(status_file + ".new") + " && mv " + Quote(status_file + ".new") + " " +
-             Quote(status_file);
+  command += "; echo $? > " + ShellQuote(status_file + ".new") + " && mv " + ShellQuote(status_file + ".new") + " " +
+             ShellQuote(status_file);
   std::vector<std::string> args = {"new-session", "-d", "-s", "zol", "-x", std::to_string(options.columns),
                                     "-y", std::to_string(options.rows)};
   if (!options.cwd.empty()) {

@@ -69,6 +69,10 @@ class TmuxSession {
   std::string socket_;
 };
 
+// A word quoted for /bin/sh; the output of a shell command line.
+std::string ShellQuote(const std::string& s);
+std::string CommandOutput(const std::string& shell_command);
+
 // A command run to its end without a terminal, its output collected.
 struct RunResult {
   int status = -1;  // exit status, or 128 + signal

@@ -1,0 +1,161 @@
+// The browser's heavy work: reading, sorting and drawing a directory of
+// FilesMax (2047) files, and scanning a drive of TreeMax (4095) directories
+// against `find -type d` over the same tree in the same run.
+//
+// Run: build/bench/browse/browse_bench  (counters: ms per scan, ms per find,
+// and scan_over_find, the ratio of the two).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/configblock.h"
+#include "core/launcherblock.h"
+#include "core/panelstate.h"
+#include "core/startup.h"
+#include "panel/filelist.h"
+#include "panel/filepane.h"
+#include "platform/dos/dos.h"
+#include "platform/memory/machine_state.h"
+#include "platform/vram/vram.h"
+#include "tree/dirtree.h"
+#include "tree/sort.h"
+#include "tree/treefile.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_Root;
+
+// The machine, drive C: over `host`, StartUp as the launcher runs it.
+void StartOn(const fs::path& host) {
+  static bool made = platform::MachineCreate() == 0;
+  if (!made) std::abort();
+  platform::DriveConfig c;
+  c.present = true;
+  c.host_root = host.string();
+  platform::DosMapDrive(2, c);
+  platform::DosSetCurrentDrive(2);
+  platform::DosChangeDir("C:\\");
+  zol::Cfg() = zol::ShippedConfig();
+  zol::Cfg().FilesMax = zol::kFilesMaxLimit;
+  zol::Cfg().TreeMax = zol::kTreeMaxLimit;
+  platform::DosResetArena();
+  platform::VramSetConsole(25, false);
+  const uint32_t block = platform::SharedFar(platform::kLauncherConvOff);
+  std::memset(platform::FarPtr(block), 0, zol::kLbMinSize);
+  const std::string h = "32767", b = std::to_string(block);
+  const char* argv[] = {"Z:\\ZOLMAIN.EXE", h.c_str(), b.c_str(), nullptr};
+  if (zol::StartUp(3, argv) != 0) std::abort();
+  zol::MarkTreeNotLoaded();
+}
+
+fs::path FreshDir(const char* name) {
+  if (g_Root.empty()) {
+    char tmpl[] = "/tmp/zol-browse-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    g_Root = tmpl;
+    setenv("XDG_CACHE_HOME", (g_Root / "cache").c_str(), 1);
+  }
+  fs::path p = g_Root / name;
+  fs::create_directories(p);
+  return p;
+}
+
+void BM_ReadSortDraw2047Files(benchmark::State& state) {
+  static const fs::path dir = [] {
+    fs::path d = FreshDir("files");
+    for (int i = 0; i < 2047; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "F%04d.%s", (i * 7919) % 2047, i % 3 ? "TXT" : "C");
+      std::ofstream(d / name) << std::string(size_t(i % 50), 'x');
+    }
+    return d;
+  }();
+  StartOn(dir);
+  const uint8_t byName[4] = {zol::kSortName, 0, 0, 0};
+  for (auto _ : state) {
+    int16_t n = zol::ReadFileList("*.*", zol::Cfg().Attribute | 0x10);
+    zol::g_FileList.byteTotal = zol::SumFileSizes();
+    zol::g_FileList.listHead = 0;
+    zol::SortFiles(&zol::g_FileList.listHead, byName);
+    int16_t row = 0;
+    zol::ShowFilePane(&row, zol::g_FileList.listHead);
+    if (n != 2047) state.SkipWithError("not every file was read");
+  }
+  state.counters["files"] = 2047;
+}
+BENCHMARK(BM_ReadSortDraw2047Files)->Unit(benchmark::kMillisecond);
+
+// The host's own fastest listing of the tree, in a child process.
+double FindMs(const fs::path& dir) {
+  const std::string root = dir.string();
+  char* argv[] = {const_cast<char*>("find"), const_cast<char*>(root.c_str()), const_cast<char*>("-type"),
+                  const_cast<char*>("d"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawnp(&pid, "find", &actions, nullptr, argv, environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const auto t1 = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&actions);
+  return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void BM_ScanTree4095Directories(benchmark::State& state) {
+  // 15 directories, each with 16, each of those with 16: 4095 in all.
+  static const fs::path dir = [] {
+    fs::path d = FreshDir("tree");
+    char rel[32];
+    for (int a = 0; a < 15; ++a)
+      for (int b = 0; b < 16; ++b)
+        for (int c = 0; c < 16; ++c) {
+          std::snprintf(rel, sizeof rel, "A%d/B%d/C%d", a, b, c);
+          fs::create_directories(d / rel);
+        }
+    return d;
+  }();
+  StartOn(dir);
+  double scanMs = 0, findMs = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    zol::RebuildTree(0, zol::kRebuildScanOnly);
+    const auto t1 = std::chrono::steady_clock::now();
+    scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    if (zol::g_TreeCount != 4095) state.SkipWithError("the scan missed directories");
+    state.PauseTiming();
+    findMs += FindMs(dir);
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["scan_ms"] = scanMs / n;
+  state.counters["find_ms"] = findMs / n;
+  state.counters["scan_over_find"] = findMs > 0 ? scanMs / findMs : 0;
+}
+BENCHMARK(BM_ScanTree4095Directories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  if (!g_Root.empty()) fs::remove_all(g_Root, ec);
+  return 0;
+}

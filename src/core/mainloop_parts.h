@@ -1,0 +1,43 @@
+// The pieces of the main loop's commands, shared by its files.
+#pragma once
+#include <cstdint>
+
+namespace zol {
+
+// --- where the cursor stands (mainloop_panes.cpp); the panes themselves
+// are drawn and moved by the browser's steps (tree/browse.h) ---
+// The file-list entry on the cursor row of the file pane; the file cursor
+// entry while the tree pane is active.
+int16_t CursorEntry();
+// The tree node under the tree cursor (tree top + cursor row; -1 the root).
+int16_t NodeUnderCursor();
+// While the file pane is active: file cursor row = cursor row, file cursor
+// entry = the entry shown on it.
+void NoteFileCursor();
+// The active pane and the file cursor, for RETURN to carry a pending copy out.
+void SaveForReturn();
+
+// --- re-reading the directory, FEh and FFh (mainloop_reread.cpp) ---
+uint8_t Reread(uint8_t code);
+
+// --- the quit and clear-marks questions (mainloop_quit.cpp) ---
+uint8_t QuitOrClearMarks(uint16_t shift);
+
+// --- the key recorder (mainloop_recorder.cpp) ---
+uint8_t AtMarkKey();
+uint8_t UnderscoreKey();
+
+// --- RETURN and the drive selection (mainloop_return.cpp) ---
+uint8_t ReturnKey();
+uint8_t DriveSelection();
+// The first entry of the extension table from `from` on whose first bytes,
+// as many as the extension has, are the extension; -1 when none is left.
+int16_t NextAssociation(const char* extension, int16_t from);
+// A command setting as a terminated text: a slot of `slot` bytes may be
+// filled to its end without a terminator.
+void SettingText(char* out, int size, const char* setting, int slot);
+
+// --- macros (mainloop_macro.cpp) ---
+uint8_t RunMacro(int16_t n);
+
+}  // namespace zol

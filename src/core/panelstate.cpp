@@ -1,0 +1,11 @@
+#include "core/panelstate.h"
+
+#include "platform/memory/memory.h"
+
+namespace zol {
+
+PanelState g_Panel;
+
+LauncherBlock* Launcher() { return reinterpret_cast<LauncherBlock*>(platform::FarPtr(g_Panel.launcherBlock)); }
+
+}  // namespace zol

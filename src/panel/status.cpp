@@ -1,0 +1,76 @@
+#include <cstdio>
+#include <cstring>
+
+#include "core/launcher_access.h"
+#include "core/launcherblock.h"
+#include "core/panelstate.h"
+#include "panel/filelist.h"
+#include "panel/panes.h"
+#include "panel/textformat.h"
+#include "panel/view.h"
+#include "platform/dos/dos.h"
+#include "screen/textscreen.h"
+
+namespace zol {
+
+uint16_t ViewOptions() {
+  LauncherAccess access(LauncherAccess::kFirstPage);
+  return Launcher()->viewOptions;
+}
+
+uint64_t CurrentDriveFreeBytes() {
+  platform::DosFreeSpaceExact exact{};
+  int drive = g_Panel.currentPath[0] - 'A' + 1;
+  if (platform::DosGetFreeSpaceExact(drive, &exact) != 0) return 0;
+  return exact.available_bytes;
+}
+
+void PathLineText(char* out) {
+  std::snprintf(out, 80, "%s", g_Panel.currentPath);
+  if (ViewOptions() & kViewPatternInPath) {
+    size_t len = std::strlen(out);
+    if (len > 3) std::strcat(out, "\\");
+    std::strncat(out, g_Panel.filePattern, 79 - std::strlen(out));
+  }
+  LowerAsciiSjis(out);
+}
+
+namespace {
+
+void DrawTotal(int16_t x, const char* label, int count, uint64_t bytes) {
+  char grouped[kThousandsSize];
+  FormatThousands(int64_t(bytes), grouped);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%4d Files%11.11s Bytes", label, count, grouped);
+  PutText(x, int16_t(g_Panel.fileHeight + 2), text);
+}
+
+}  // namespace
+
+void ShowStatus(int16_t pane, uint16_t parts) {
+  if (parts == 0) {
+    PaneRect r = PaneRectOf(pane == kTreePane ? kTreePane : kFilePane);
+    ClearRect(r.x1, r.y1, r.x2, int16_t(r.y1 + r.height - 1));
+    if (pane == kTreePane) return;
+    parts = kStatusAll;
+  }
+  if (pane != kFilePane) return;  // only the file pane has status texts
+  if (parts & kStatusPath) {
+    char text[80];
+    PathLineText(text);
+    BlankRect(1, 1, 79, 1);
+    PutText(1, 1, text);
+    parts |= kStatusFree;
+  }
+  if (parts & kStatusExist) DrawTotal(2, "Exist", g_FileList.count, g_FileList.byteTotal);
+  if (parts & kStatusMarked) DrawTotal(38, "Marked", g_Panel.markCount, g_Panel.markedBytes);
+  if (parts & kStatusFree) {
+    char grouped[kThousandsSize];
+    FormatBytesToFit(CurrentDriveFreeBytes(), 13, grouped);
+    char text[32];
+    std::snprintf(text, sizeof text, "Free%13.13s Bytes", grouped);
+    PutText(56, 1, text);
+  }
+}
+
+}  // namespace zol

@@ -1,0 +1,143 @@
+// Re-reading and redrawing both panes, and moving the focus between them.
+#include <cstring>
+
+#include "common/configblock.h"
+#include "core/launcherblock.h"
+#include "core/panelstate.h"
+#include "core/paths.h"
+#include "fileops/criterr.h"
+#include "panel/filelist.h"
+#include "panel/filepane.h"
+#include "panel/marks.h"
+#include "panel/panes.h"
+#include "panel/textformat.h"
+#include "panel/view.h"
+#include "screen/textscreen.h"
+#include "tree/browse.h"
+#include "tree/dirtree.h"
+#include "tree/sort.h"
+#include "tree/treefile.h"
+#include "tree/treeview.h"
+
+namespace zol {
+
+int16_t PathColumn() {
+  const int16_t len = int16_t(strnlen(g_Panel.currentPath, kPathSize - 1));
+  return len <= 3 ? len : int16_t(len + 1);
+}
+
+void ShowCursorFileName(int16_t cursorRow) {
+  if (cursorRow < 0 || cursorRow >= kMaxPaneRows || g_RowTable[cursorRow] < 0) return;
+  const int16_t col = PathColumn();
+  char name[16];
+  std::memcpy(name, EntryAt(g_RowTable[cursorRow]).name, 13);
+  name[13] = 0;
+  if (ViewOptions() & kViewLowerCase) LowerAsciiSjis(name);
+  BlankRect(int16_t(col + 1), 1, int16_t(col + 14), 1);
+  PutText(col, 1, "\\");
+  PutText(int16_t(col + 1), 1, name);
+}
+
+void NoteFileCursor(int16_t activePane, int16_t cursorRow) {
+  if (activePane != kFilePane || cursorRow < 0 || cursorRow >= kMaxPaneRows) return;
+  g_FileList.cursorRow = cursorRow;
+  if (g_RowTable[cursorRow] >= 0) g_FileList.cursorEntry = g_RowTable[cursorRow];
+}
+
+uint8_t RedrawPanels(uint8_t code, int16_t activePane, int16_t* cursorRow, char* searchName) {
+  if (searchName && searchName[0]) {
+    g_FileList.cursorEntry = FindEntryByName(searchName);
+    searchName[0] = 0;
+  }
+  int16_t row = g_FileList.cursorRow;
+  ShowFilePane(&row, g_FileList.cursorEntry);
+  g_FileList.cursorRow = row;
+  if (g_FileList.count > 0 && row >= 0 && row < kMaxPaneRows) g_FileList.cursorEntry = g_RowTable[row];
+  if (activePane == kFilePane) {
+    *cursorRow = g_FileList.cursorRow;
+    ShowCursorFileName(*cursorRow);
+  }
+  DrawCursorRow(activePane, *cursorRow, kBarActive);
+  return code == kCodeReReadReturn ? kKeyRight : kCodeWait;
+}
+
+uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char* searchName) {
+  if (code == kCodeReReadReturn) *activePane = kTreePane;
+  ReadCurrentPath(g_Panel.currentPath);
+  if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+
+  ReadFileList(g_Panel.filePattern, Cfg().Attribute);
+  // Reading the directory is where a missing or unreadable disk shows: the
+  // answer is acted on now, before the tree of that disk is loaded or
+  // scanned (each of those calls would ask again).
+  if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+  g_FileList.byteTotal = SumFileSizes();
+  if (!TreeLoaded()) LoadTree();
+
+  int16_t treeRow = ShowTree();
+  if (treeRow < 0) {
+    if (!TreeScannedFor(g_Panel.currentPath)) {
+      const uint8_t next = uint8_t(RebuildTree(kTreePane, kRebuildForced));
+      g_FileList.cursorRow = g_FileList.cursorEntry = 0;
+      MarkTreeNotLoaded();
+      *cursorRow = 0;
+      *activePane = kTreePane;
+      return next;
+    }
+    // Scanned from here already and still missing (deeper than the scan
+    // goes, beyond TreeMax, or unreadable): another scan would find the
+    // same, so the nearest ancestor in the tree stands for it.
+    treeRow = ShowTreeNearest();
+  }
+  if (*activePane == kFilePane) {
+    g_SavedTreeRow = treeRow;
+  } else {
+    *cursorRow = treeRow;
+  }
+  RestoreMarks(CurrentMarkDrive(), int16_t(g_Panel.treeTop + treeRow));
+  g_FileList.listHead = 0;
+  SortFiles(&g_FileList.listHead, Cfg().SortKey);
+  if (code == kCodeReRead) g_FileList.cursorEntry = g_FileList.listHead;
+  return RedrawPanels(code, *activePane, cursorRow, searchName);
+}
+
+uint8_t FocusToFilePane(int16_t* activePane, int16_t* cursorRow) {
+  if (*activePane != kTreePane || g_FileList.count <= 0 || g_Panel.PendingOp != 0) return kCodeWait;
+  const PaneRect tree = PaneRectOf(kTreePane);
+  SetAttrRect(tree.x1, tree.y1, tree.x2, int16_t(tree.y1 + tree.height - 1), Cfg().Colors[Color_TreeRev]);
+  DrawCursorRow(kTreePane, *cursorRow, kBarInactive);
+  g_SavedTreeRow = *cursorRow;
+  *cursorRow = g_FileList.cursorRow;
+  DrawCursorRow(kFilePane, *cursorRow, kBarActive);
+  *activePane = kFilePane;
+  ShowCursorFileName(*cursorRow);
+  if (g_QuickViewHook && (ViewOptions() & kViewQuick) && g_RowTable[*cursorRow] >= 0)
+    g_QuickViewHook(g_RowTable[*cursorRow]);
+  return kCodeWait;
+}
+
+uint8_t FocusToTreePane(int16_t* activePane, int16_t* cursorRow) {
+  if (*activePane != kFilePane) return kCodeWait;
+  DrawCursorRow(kFilePane, *cursorRow, kBarNormal);
+  NoteFileCursor(kFilePane, *cursorRow);
+  *cursorRow = g_SavedTreeRow;
+  *activePane = kTreePane;
+  const PaneRect tree = PaneRectOf(kTreePane);
+  SetAttrRect(tree.x1, tree.y1, tree.x2, int16_t(tree.y1 + tree.height - 1), Cfg().Colors[Color_Tree]);
+  DrawCursorRow(kTreePane, *cursorRow, kBarActive);
+  int16_t col = PathColumn();
+  const uint16_t view = ViewOptions();
+  const bool root = strnlen(g_Panel.currentPath, kPathSize) <= 3;
+  if (!(view & kViewPatternInPath) && !root) --col;
+  BlankRect(int16_t(col + 1), 1, int16_t(col + 15), 1);
+  if (view & kViewPatternInPath) {
+    char pattern[kPatternSize];
+    std::memcpy(pattern, g_Panel.filePattern, kPatternSize);
+    pattern[kPatternSize - 1] = 0;
+    LowerAsciiSjis(pattern);
+    PutText(int16_t(col + 1), 1, pattern);
+  }
+  return kCodeWait;
+}
+
+}  // namespace zol

@@ -1,0 +1,148 @@
+#include "panel/filepane.h"
+
+#include <cstdio>
+#include <regex>
+
+#include "browse_fixture.h"
+#include "panel/marks.h"
+#include "panel/textformat.h"
+#include "panel/view.h"
+
+namespace zol::test {
+namespace {
+
+class FilePaneTest : public BrowseTest {
+ protected:
+  // n files F000 .. read into the list; their list order is the search order.
+  void Files(int n) {
+    for (int i = 0; i < n; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%03d", i);
+      MakeFile(name, size_t(i));
+    }
+    ASSERT_EQ(ReadFileList("*.*", 0x37), n);
+    g_FileList.byteTotal = SumFileSizes();
+  }
+  // The entry at place k of the list order.
+  static int16_t AtPlace(int k) {
+    int16_t e = 0;
+    while (k-- > 0) e = EntryAt(e).next;
+    return e;
+  }
+};
+
+TEST_F(FilePaneTest, AShortListStartsOnRowZero) {
+  Files(5);
+  ASSERT_EQ(g_Panel.fileHeight, 21);
+  int16_t row = 10;
+  EXPECT_EQ(ShowFilePane(&row, AtPlace(2)), AtPlace(0));
+  EXPECT_EQ(row, 2);
+  for (int r = 0; r < 5; ++r) EXPECT_EQ(g_RowTable[r], AtPlace(r));
+  EXPECT_EQ(g_RowTable[5], -1);
+  EXPECT_EQ(RowText(2 + 4, 41, 44), EntryAt(AtPlace(4)).name);
+  EXPECT_EQ(RowText(2 + 5, 41, 78), std::string(38, ' '));
+}
+
+TEST_F(FilePaneTest, TheLastEntryNeverLeavesEmptyRowsBelow) {
+  Files(100);
+  int16_t row = 3;
+  EXPECT_EQ(ShowFilePane(&row, AtPlace(99)), AtPlace(79));
+  EXPECT_EQ(row, 20);
+  for (int r = 0; r < 21; ++r) EXPECT_EQ(g_RowTable[r], AtPlace(79 + r)) << r;
+}
+
+TEST_F(FilePaneTest, TheFirstEntryMovesUpToRowZero) {
+  Files(100);
+  int16_t row = 15;
+  EXPECT_EQ(ShowFilePane(&row, AtPlace(3)), AtPlace(0));
+  EXPECT_EQ(row, 3);
+  int16_t keep = 7;
+  EXPECT_EQ(ShowFilePane(&keep, AtPlace(50)), AtPlace(43));  // room on both sides: the row stays
+  EXPECT_EQ(keep, 7);
+}
+
+TEST_F(FilePaneTest, ARowFromATallerLayoutIsHeldInsideThePane) {
+  Files(100);
+  int16_t row = 40;
+  ShowFilePane(&row, AtPlace(50));
+  EXPECT_EQ(row, 20);
+  EXPECT_EQ(g_RowTable[20], AtPlace(50));
+}
+
+TEST_F(FilePaneTest, AnEmptyListSaysSo) {
+  ReadFileList("*.*", 0x37);
+  int16_t row = 0;
+  EXPECT_EQ(ShowFilePane(&row, 0), -1);
+  EXPECT_EQ(RowText(2, 41, 60), Sj("ファイルがありません"));
+  EXPECT_NE(RowText(23, 2, 35).find("Exist   0 Files          0 Bytes"), std::string::npos) << RowText(23);
+}
+
+TEST_F(FilePaneTest, RowsShowSizeDateTimeAndTheFileColour) {
+  MakeFile("MAKEFILE", 1234567, 2024, 3, 9, 7, 5);
+  MakeFile("RO.TXT", 1);
+  ASSERT_EQ(platform::DosSetAttributes("RO.TXT", 0x01), 0);
+  ReadFileList("*.*", 0x37);
+  int16_t row = 0;
+  ShowFilePane(&row, 0);
+  const int16_t mk = FindEntryByName("MAKEFILE"), ro = FindEntryByName("RO.TXT");
+  const int ymk = 2 + (g_RowTable[0] == mk ? 0 : 1), yro = 2 + (g_RowTable[0] == ro ? 0 : 1);
+  EXPECT_EQ(RowText(ymk, 41, 78), "MAKEFILE        1234567 24-03-09  7:05");
+  EXPECT_EQ(AttrAt(41, ymk), Cfg().Colors[Color_Normal]);
+  EXPECT_EQ(AttrAt(41, yro), Cfg().Colors[Color_ReadOnly]);
+  EXPECT_EQ(AttrAt(78, yro), Cfg().Colors[Color_ReadOnly]);
+}
+
+TEST_F(FilePaneTest, NarrowTreeRowsEndWithTheAttributeLetters) {
+  MakeFile("HID.TXT", 3);
+  if (platform::DosSetAttributes("HID.TXT", 0x22) != 0) GTEST_SKIP() << "no extended attributes here";
+  ReadFileList("*.*", 0x37);
+  SetView(0x0003);
+  DrawFileRow(0, 0);
+  const std::string text = RowText(2, 36, 78);
+  EXPECT_EQ(text.substr(text.size() - 5), " _H_A") << text;
+  EXPECT_EQ(AttrAt(36, 2), Cfg().Colors[Color_Hidden]);
+  SetView(0x0023);  // and in lower case
+  DrawFileRow(0, 0);
+  EXPECT_EQ(RowText(2, 74, 78), " _h_a");
+}
+
+TEST_F(FilePaneTest, TheStarStaysUnderTheCursorBar) {
+  Cfg().ViewMode |= kViewMarkStar;
+  Files(3);
+  int16_t row = 0;
+  ShowFilePane(&row, 0);
+  ASSERT_EQ(ToggleMark(g_RowTable[1]), 0);
+  DrawFileRow(1, g_RowTable[1]);
+  EXPECT_EQ(RowText(3, 53, 53), "*");
+  DrawCursorRow(kFilePane, 1, kBarActive);
+  EXPECT_EQ(RowText(3, 53, 53), "*");
+  EXPECT_EQ(AttrAt(41, 3), Cfg().Colors[Color_CsrMark]);
+  DrawCursorRow(kFilePane, 1, kBarNormal);
+  EXPECT_EQ(AttrAt(41, 3), Cfg().Colors[Color_Mark]);
+  DrawCursorRow(kFilePane, 0, kBarActive);
+  EXPECT_EQ(RowText(2, 53, 53), " ");
+  EXPECT_EQ(AttrAt(60, 2), Cfg().Colors[Color_Cursor]);
+}
+
+TEST_F(FilePaneTest, TheExistTotalIsCutToElevenCells) {
+  Files(2);
+  g_FileList.byteTotal = 1234567890;
+  ShowStatus(kFilePane, kStatusExist);
+  EXPECT_EQ(RowText(23, 2, 33), "Exist   2 Files1,234,567,8 Bytes");
+}
+
+TEST_F(FilePaneTest, PathLineInLowerCaseWithTheFreeSpace) {
+  MakeDir("WORK");
+  ASSERT_EQ(platform::DosChangeDir("WORK"), 0);
+  std::snprintf(g_Panel.currentPath, kPathSize, "C:\\WORK");
+  SetView(0x0006);  // the pattern after the path
+  ShowStatus(kFilePane, kStatusPath);
+  EXPECT_EQ(RowText(1, 1, 12), "c:\\work\\*.* ");
+  // The free space itself moves while other programs write; its field does not.
+  const std::string free = RowText(1, 56, 78);
+  EXPECT_TRUE(std::regex_match(free, std::regex("Free *[0-9][0-9,]*[KMGT]? Bytes"))) << free;
+  EXPECT_EQ(free.size(), 23u);
+}
+
+}  // namespace
+}  // namespace zol::test
