@@ -8,6 +8,8 @@
 #include "core/launcher_access.h"
 #include "core/panelstate.h"
 #include "core/paths.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/history.h"
 #include "ems/ems.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
@@ -154,6 +156,10 @@ int StartUp(int argc, const char* const* argv) {
     platform::DosSetVector(kCritVector, g_Panel.savedCritVector);
     return kStartUpNoLauncher;
   }
+  // The dialogs keep their input history on the page found here and centre
+  // themselves in the layout's rows.
+  BindHistoryPage(&g_Panel.ems);
+  BindDialogLayout(&g_Panel.screenRows);
 
   int16_t measuredRows;
   {

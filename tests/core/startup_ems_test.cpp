@@ -5,6 +5,8 @@
 #include "core/launcher_access.h"
 #include "core/leave.h"
 #include "core_fixture.h"
+#include "dialogs/catalogue.h"
+#include "dialogs/history.h"
 #include "ems/ems.h"
 
 namespace zol {
@@ -64,6 +66,18 @@ TEST_F(EmsStartUpTest, RestartFindsTheSameHistoryPage) {
   ASSERT_TRUE(EmsMapHistory(g_Panel.ems));
   EXPECT_EQ(std::memcmp(platform::FarPtr(g_Panel.ems.historyWindow), "\x04" "dir ", 5), 0);
   EmsUnmapHistory(g_Panel.ems);
+}
+
+TEST_F(EmsStartUpTest, DialogHistoryLivesOnThePageStartUpFound) {
+  ASSERT_EQ(Start(launcher_, platform::kEmsFrameFar), kStartUpReady);
+  InputField* command = Dialog(kDlgCommand)->items.input;
+  ASSERT_EQ(HistoryAdd(command, "make all"), 0);
+  ASSERT_EQ(Start(launcher_ | 0x8000, platform::kEmsFrameFar), kStartUpReady);
+  char text[256] = {};
+  EXPECT_EQ(HistoryCount(command), 0);
+  EXPECT_EQ(command->historyCount, 1);
+  EXPECT_EQ(HistoryGet(command, text, 0), 0);
+  EXPECT_STREQ(text, "make all");
 }
 
 TEST_F(EmsStartUpTest, LauncherAccessMapsOnlyAroundTheAccess) {
