@@ -38,15 +38,6 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t* cp) {
   return len;
 }
 
-void WriteOut(const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += size_t(n);
-  }
-}
 
 // A pager reads what a person can page through; the rest of a huge file is left.
 constexpr size_t kPagerLimit = size_t(64) << 20;
@@ -77,7 +68,7 @@ int CopyFile(int fd) {
       if (errno == EINTR && !PendingTermination()) continue;
       return -1;
     }
-    WriteOut(std::string(buf, size_t(n)));
+    WriteAll(std::string(buf, size_t(n)));
   }
   return 0;
 }
@@ -94,15 +85,15 @@ void Page(const std::vector<std::string>& lines) {
   while (at < lines.size()) {
     std::string chunk;
     for (size_t n = 0; n < show && at < lines.size(); ++n, ++at) chunk += lines[at] + "\r\n";
-    WriteOut(chunk);
+    WriteAll(chunk);
     if (at >= lines.size()) break;
-    WriteOut(prompt);
+    WriteAll(prompt);
     std::string key;
     for (;;) {
       key = ReadOneKey();
       if (key.empty() || key == " " || key == "\r" || key == "\n" || IsQuitKey(key)) break;
     }
-    WriteOut("\r\x1b[2K");
+    WriteAll("\r\x1b[2K");
     if (key.empty() || IsQuitKey(key)) return;
     show = (key == " ") ? size_t(page) : 1;
   }
@@ -210,7 +201,7 @@ int TypeFile(const std::string& host_path, const std::string& shown_name) {
   if (isatty(STDIN_FILENO))
     Page(lines);
   else
-    for (const std::string& l : lines) WriteOut(l + "\r\n");
+    for (const std::string& l : lines) WriteAll(l + "\r\n");
   return 0;
 }
 

@@ -14,15 +14,6 @@ namespace {
 bool g_saved = false;
 termios g_mode;
 
-void WriteAll(const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += size_t(n);
-  }
-}
 
 winsize Size() {
   winsize ws{};
@@ -92,6 +83,16 @@ void WaitForKey(const std::string& prompt) {
 
 void Bell() {
   if (isatty(STDOUT_FILENO)) WriteAll("\a");
+}
+
+void WriteAll(const std::string& s) {
+  size_t done = 0;
+  while (done < s.size()) {
+    ssize_t n = write(STDOUT_FILENO, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += size_t(n);
+  }
 }
 
 }  // namespace launcher

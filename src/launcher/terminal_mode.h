@@ -17,6 +17,10 @@ void RestoreTerminalMode();
 // cursor, plain colours and the keyboard protocol popped.
 void ResetTerminalAfterCrash();
 
+// All of `s` to standard output (retried on interrupts; dropped when the
+// output has gone).
+void WriteAll(const std::string& s);
+
 // Terminal size (80 x 25 when unknown).
 int TerminalRows();
 int TerminalColumns();

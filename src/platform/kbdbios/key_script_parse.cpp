@@ -78,18 +78,7 @@ struct Parser {
       Key(mods, uint16_t(key << 8 | ch));
       return true;
     }
-    std::string utf8;
-    if (cp < 0x800) {
-      utf8 += char(0xC0 | (cp >> 6));
-    } else if (cp < 0x10000) {
-      utf8 += char(0xE0 | (cp >> 12));
-      utf8 += char(0x80 | ((cp >> 6) & 0x3F));
-    } else {
-      utf8 += char(0xF0 | (cp >> 18));
-      utf8 += char(0x80 | ((cp >> 12) & 0x3F));
-      utf8 += char(0x80 | ((cp >> 6) & 0x3F));
-    }
-    if (cp >= 0x80) utf8 += char(0x80 | (cp & 0x3F));
+    const std::string utf8 = CodepointToUtf8(cp);
     std::string sjis;
     if (cp < 0x80 || !Utf8ToSjis(utf8, &sjis) || sjis.empty() || sjis.size() > 2)
       return Fail("character without a Shift-JIS form");

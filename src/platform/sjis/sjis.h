@@ -38,6 +38,9 @@ char32_t SjisByteToUnicode(uint8_t b);
 std::string SjisToUtf8(std::string_view sjis);
 bool Utf8ToSjis(std::string_view utf8, std::string* out);
 
+// One code point as UTF-8 (1 to 4 bytes; no checks on surrogates).
+std::string CodepointToUtf8(char32_t cp);
+
 // The program's UTF-8 literals, turned into Shift-JIS once and kept: the
 // returned pointer stays valid for the life of the program.
 const char* Sj(const char* utf8_literal);

@@ -74,4 +74,24 @@ const char* Sj(const char* utf8_literal) {
   return cache.emplace(utf8_literal, std::move(sjis)).first->second.c_str();
 }
 
+std::string CodepointToUtf8(char32_t cp) {
+  std::string utf8;
+  if (cp < 0x80) {
+    utf8 += char(cp);
+    return utf8;
+  }
+  if (cp < 0x800) {
+    utf8 += char(0xC0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    utf8 += char(0xE0 | (cp >> 12));
+    utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+  } else {
+    utf8 += char(0xF0 | (cp >> 18));
+    utf8 += char(0x80 | ((cp >> 12) & 0x3F));
+    utf8 += char(0x80 | ((cp >> 6) & 0x3F));
+  }
+  utf8 += char(0x80 | (cp & 0x3F));
+  return utf8;
+}
+
 }  // namespace platform

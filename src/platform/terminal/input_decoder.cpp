@@ -126,18 +126,7 @@ void InputDecoder::DeliverText(uint32_t cp, uint8_t mods, int event, int64_t now
     return;
   }
   if (event == 3) return;
-  std::string utf8;
-  if (cp < 0x800) {
-    utf8 += char(0xC0 | (cp >> 6));
-  } else if (cp < 0x10000) {
-    utf8 += char(0xE0 | (cp >> 12));
-    utf8 += char(0x80 | ((cp >> 6) & 0x3F));
-  } else {
-    utf8 += char(0xF0 | (cp >> 18));
-    utf8 += char(0x80 | ((cp >> 12) & 0x3F));
-    utf8 += char(0x80 | ((cp >> 6) & 0x3F));
-  }
-  utf8 += char(0x80 | (cp & 0x3F));
+  const std::string utf8 = CodepointToUtf8(cp);
   std::string sjis;
   if (cp < 0x80 || !Utf8ToSjis(utf8, &sjis) || sjis.size() > 2) return;  // no such character here
   for (char b : sjis) out->push_back({InputEvent::kKey, uint16_t(kKeyText << 8 | uint8_t(b)), shift_});
