@@ -42,7 +42,7 @@ inline ValueField NumberField(uint8_t x, uint8_t y, uint8_t width, uint8_t count
   return f;
 }
 
-inline DialogSpec Spec(uint8_t kind, bool bell, uint8_t width, uint8_t height, DialogText* texts, uint8_t textCount,
+inline DialogSpec MakeDialog(uint8_t kind, bool bell, uint8_t width, uint8_t height, DialogText* texts, uint8_t textCount,
                        DialogItems items, uint8_t itemCount, uint8_t nextItemKey = dkey::None,
                        uint8_t prevItemKey = dkey::None) {
   return DialogSpec{uint8_t(kind | (bell ? kDialogBell : 0)),

@@ -20,7 +20,7 @@ void BuildQuit(DialogSpec* t) {
       Option(25, 3, LetterKey('Q'), " Q:変更 "),
   };
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
-  t[kDlgQuit] = Spec(kDialogChoice, kBell, 38, 5, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgQuit] = MakeDialog(kDialogChoice, kBell, 38, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
 // The path of the file is set by the command; the information line only by
@@ -34,7 +34,7 @@ void BuildDeleteQuestions(DialogSpec* t) {
       {3, 3, nullptr},
       {3, 5, nullptr},
   };
-  t[kDlgDelete] = Spec(kDialogChoice, kQuiet, 80, 8, del, CountOf(del), Groups(DeleteGroup()), 1);
+  t[kDlgDelete] = MakeDialog(kDialogChoice, kQuiet, 80, 8, del, CountOf(del), Groups(DeleteGroup()), 1);
   static DialogText readOnly[] = {
       {14, 1, S("書き込み禁止ファイルです。削除してもよろしいですか？")},
       {4, 2, S("削除ファイル名")},
@@ -42,7 +42,7 @@ void BuildDeleteQuestions(DialogSpec* t) {
       {77, 3, "]"},
       {3, 3, nullptr},
   };
-  t[kDlgDeleteReadOnly] = Spec(kDialogChoice, kQuiet, 80, 8, readOnly, CountOf(readOnly), Groups(DeleteGroup()), 1);
+  t[kDlgDeleteReadOnly] = MakeDialog(kDialogChoice, kQuiet, 80, 8, readOnly, CountOf(readOnly), Groups(DeleteGroup()), 1);
 }
 
 void BuildInterrupt(DialogSpec* t) {
@@ -52,7 +52,7 @@ void BuildInterrupt(DialogSpec* t) {
       Option(22, 3, LetterKey('Y'), "Y:中止"),
   };
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
-  t[kDlgInterrupt] = Spec(kDialogChoice, kBell, 46, 5, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgInterrupt] = MakeDialog(kDialogChoice, kBell, 46, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
 void BuildDiskError(DialogSpec* t) {
@@ -62,14 +62,14 @@ void BuildDiskError(DialogSpec* t) {
       Option(22, 3, LetterKey('A'), " A:中止 "),
   };
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
-  t[kDlgDiskError] = Spec(kDialogChoice, kBell, 46, 5, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgDiskError] = MakeDialog(kDialogChoice, kBell, 46, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
 void BuildMarkQuestions(DialogSpec* t) {
   static DialogText clear[] = {{19, 1, S("マーク情報を初期化します。よろしいですか？")}};
-  t[kDlgClearMarks] = Spec(kDialogChoice, kBell, 80, 5, clear, CountOf(clear), Groups(RunStopGroup()), 1);
+  t[kDlgClearMarks] = MakeDialog(kDialogChoice, kBell, 80, 5, clear, CountOf(clear), Groups(RunStopGroup()), 1);
   static DialogText marked[] = {{6, 1, S("ファイルがマークされています。マーク情報を初期化してよろしいですか？")}};
-  t[kDlgMarkedClear] = Spec(kDialogChoice, kBell, 80, 5, marked, CountOf(marked), Groups(RunStopGroup()), 1);
+  t[kDlgMarkedClear] = MakeDialog(kDialogChoice, kBell, 80, 5, marked, CountOf(marked), Groups(RunStopGroup()), 1);
 }
 
 void BuildTreeRescan(DialogSpec* t) {
@@ -79,7 +79,7 @@ void BuildTreeRescan(DialogSpec* t) {
       Option(36, 3, LetterKey('N'), " N:中止 "),
   };
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
-  t[kDlgTreeRescan] = Spec(kDialogChoice, kQuiet, 70, 5, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgTreeRescan] = MakeDialog(kDialogChoice, kQuiet, 70, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
 void BuildDiskFull(DialogSpec* t) {
@@ -90,7 +90,7 @@ void BuildDiskFull(DialogSpec* t) {
       Option(46, 3, LetterKey('D'), "D:ディスク変更"),
   };
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
-  t[kDlgDiskFull] = Spec(kDialogChoice, kBell, 74, 5, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgDiskFull] = MakeDialog(kDialogChoice, kBell, 74, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
 void BuildSameName(DialogSpec* t) {
@@ -102,7 +102,7 @@ void BuildSameName(DialogSpec* t) {
   };
   // One option below the other: UP and DOWN move between them.
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Down, dkey::Up);
-  t[kDlgSameName] = Spec(kDialogChoice, kBell, 70, 7, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgSameName] = MakeDialog(kDialogChoice, kBell, 70, 7, texts, CountOf(texts), Groups(&group), 1);
 }
 
 void BuildOverwriteReadOnly(DialogSpec* t) {
@@ -112,7 +112,7 @@ void BuildOverwriteReadOnly(DialogSpec* t) {
       Option(36, 3, LetterKey('N'), " N:上書きしない "),
   };
   static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
-  t[kDlgOverwriteReadOnly] = Spec(kDialogChoice, kQuiet, 70, 5, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgOverwriteReadOnly] = MakeDialog(kDialogChoice, kQuiet, 70, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
 // Messages 70 columns wide with the shared acknowledge option; all ring.
@@ -135,7 +135,7 @@ void BuildMessages(DialogSpec* t) {
   static DialogText texts[CountOf(messages)][1];
   for (size_t i = 0; i < CountOf(messages); ++i) {
     texts[i][0] = DialogText{messages[i].x, 1, S(messages[i].utf8)};
-    t[messages[i].no] = Spec(kDialogChoice, kBell, 70, 5, texts[i], 1, Groups(AcknowledgeGroup()), 1);
+    t[messages[i].no] = MakeDialog(kDialogChoice, kBell, 70, 5, texts[i], 1, Groups(AcknowledgeGroup()), 1);
   }
 }
 
@@ -177,7 +177,7 @@ void BuildDriveInfo(DialogSpec* t) {
   }
   static const ChoiceOption options[] = {Option(35, 14, dkey::Return, " RET:確認 ")};
   static ChoiceGroup group = Group(options, CountOf(options), dkey::None, dkey::None);
-  t[kDlgDriveInfo] = Spec(kDialogChoice, kQuiet, 80, 16, texts, CountOf(texts), Groups(&group), 1);
+  t[kDlgDriveInfo] = MakeDialog(kDialogChoice, kQuiet, 80, 16, texts, CountOf(texts), Groups(&group), 1);
 }
 
 }  // namespace

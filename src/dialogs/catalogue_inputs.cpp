@@ -45,7 +45,7 @@ void BuildNames(DialogSpec* t) {
     const Name& n = names[i];
     texts[i][0] = DialogText{n.textX, 1, S(n.utf8)};
     fields[i] = Field(n.fieldX, kNameWidth, n.offset, n.size, buffers[i]);
-    t[n.no] = Spec(kDialogInput, false, widths[i], 5, texts[i], 1, Input(&fields[i]), 1);
+    t[n.no] = MakeDialog(kDialogInput, false, widths[i], 5, texts[i], 1, Input(&fields[i]), 1);
   }
 }
 
@@ -55,12 +55,12 @@ void BuildLines(DialogSpec* t) {
   static DialogText command[] = {{26, 1, S("コマンドを入力してください。")}};
   static InputField commandField = Field(3, kLineWidth, AreaOffset(offsetof(HistoryPage, commandLine)),
                                          sizeof(HistoryPage::commandLine), commandLine);
-  t[kDlgCommand] = Spec(kDialogInput, false, 80, 5, command, CountOf(command), Input(&commandField), 1);
+  t[kDlgCommand] = MakeDialog(kDialogInput, false, 80, 5, command, CountOf(command), Input(&commandField), 1);
 
   static char archive[kLineWidth + 1];
   static DialogText pack[] = {{19, 1, S("圧縮先の書庫ファイルを指定してください。")}};
   static InputField packField = Field(3, kLineWidth, 0, kNoHistory, archive);
-  t[kDlgPackName] = Spec(kDialogInput, false, 80, 5, pack, CountOf(pack), Input(&packField), 1);
+  t[kDlgPackName] = MakeDialog(kDialogInput, false, 80, 5, pack, CountOf(pack), Input(&packField), 1);
 }
 
 InputField* ParameterFields() {
@@ -81,7 +81,7 @@ void BuildParameter(DialogSpec* t) {
   std::memset(prompt, ' ', kPromptBytes - 1);
   RegisterTextBuffer(kDlgParameter, 1, prompt, kPromptBytes);
   static DialogText texts[] = {{25, 1, S("パラメータを入力してください。")}, {4, 2, prompt}};
-  t[kDlgParameter] = Spec(kDialogInput, false, 80, 5, texts, CountOf(texts), Input(&ParameterFields()[0]), 1);
+  t[kDlgParameter] = MakeDialog(kDialogInput, false, 80, 5, texts, CountOf(texts), Input(&ParameterFields()[0]), 1);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void BuildDriveDialogs(DialogSpec* t) {
   for (size_t i = 0; i < CountOf(drives); ++i) {
     texts[i][0] = DialogText{drives[i].x, 1, S(drives[i].utf8)};
     texts[i][1] = DialogText{18, 3, S("《 　： 》")};
-    t[drives[i].no] = Spec(kDialogOption, kQuiet, 46, 5, texts[i], 2, Fields(SharedDriveField()), 1);
+    t[drives[i].no] = MakeDialog(kDialogOption, kQuiet, 46, 5, texts[i], 2, Fields(SharedDriveField()), 1);
   }
 }
 
@@ -59,13 +59,13 @@ void BuildAttributeDialogs(DialogSpec* t) {
       {31, 14, S("秒")},
       {7, 1, S("ファイル属性を指定してください。")},
   };
-  t[kDlgAttributes] = Spec(kDialogOption, kQuiet, 46, 17, attributes, CountOf(attributes), Fields(AttributeFields()),
+  t[kDlgAttributes] = MakeDialog(kDialogOption, kQuiet, 46, 17, attributes, CountOf(attributes), Fields(AttributeFields()),
                            kAttributeFieldCount, dkey::Down, dkey::Up);
   constexpr int kAttributeTexts = 8;
   static DialogText listed[1 + kAttributeTexts] = {{5, 1, S("検索ファイル属性を指定してください。")}};
   for (int i = 0; i < kAttributeTexts; ++i) listed[1 + i] = attributes[i];
   t[kDlgListAttributes] =
-      Spec(kDialogOption, kQuiet, 46, 8, listed, CountOf(listed), Fields(AttributeFields()), 4, dkey::Down, dkey::Up);
+      MakeDialog(kDialogOption, kQuiet, 46, 8, listed, CountOf(listed), Fields(AttributeFields()), 4, dkey::Down, dkey::Up);
 }
 
 void BuildSort(DialogSpec* t) {
@@ -108,7 +108,7 @@ void BuildSort(DialogSpec* t) {
       {9, 10, S("結果書き込み　：　［　　　　］")},
   };
   t[kDlgSort] =
-      Spec(kDialogOption, kQuiet, 54, 12, texts, CountOf(texts), Fields(fields), CountOf(fields), dkey::Down, dkey::Up);
+      MakeDialog(kDialogOption, kQuiet, 54, 12, texts, CountOf(texts), Fields(fields), CountOf(fields), dkey::Down, dkey::Up);
 }
 
 void BuildDirectoryDialogs(DialogSpec* t) {
@@ -130,7 +130,7 @@ void BuildDirectoryDialogs(DialogSpec* t) {
       ListField(55, 5, 6, SwitchValues(), kSwitchValueCount, kOn),
       ListField(55, 6, 6, SwitchValues(), kSwitchValueCount, kOff),
   };
-  t[kDlgDirCopy] = Spec(kDialogOption, kQuiet, 74, 8, copyTexts, CountOf(copyTexts), Fields(copyFields),
+  t[kDlgDirCopy] = MakeDialog(kDialogOption, kQuiet, 74, 8, copyTexts, CountOf(copyTexts), Fields(copyFields),
                         CountOf(copyFields), dkey::Down, dkey::Up);
 
   static DialogText deleteTexts[] = {
@@ -150,7 +150,7 @@ void BuildDirectoryDialogs(DialogSpec* t) {
       ListField(46, 5, 6, SwitchValues(), kSwitchValueCount, kOff),
       ListField(46, 6, 6, SwitchValues(), kSwitchValueCount, kOff),
   };
-  t[kDlgDirDelete] = Spec(kDialogOption, kBell, 70, 8, deleteTexts, CountOf(deleteTexts), Fields(deleteFields),
+  t[kDlgDirDelete] = MakeDialog(kDialogOption, kBell, 70, 8, deleteTexts, CountOf(deleteTexts), Fields(deleteFields),
                           CountOf(deleteFields), dkey::Down, dkey::Up);
 }
 

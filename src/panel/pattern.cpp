@@ -15,12 +15,12 @@ namespace {
 
 // The wildcard dialog edits a copy of the pattern in its own field.
 bool AskPattern() {
-  DialogSpec* spec = Dialog(kDlgWildcard);
-  InputField* field = spec->items.input;
+  DialogSpec* dialog = Dialog(kDlgWildcard);
+  InputField* field = dialog->items.input;
   do {
     std::memset(field->text, 0, size_t(field->width) + 1);
     std::strncpy(field->text, g_Panel.filePattern, field->width);
-    if (RunDialog(spec) != kDialogAccepted) return false;
+    if (RunDialog(dialog) != kDialogAccepted) return false;
     std::memset(g_Panel.filePattern, 0, kPatternSize);
     std::strncpy(g_Panel.filePattern, field->text, kPatternSize - 2);
   } while (g_Panel.filePattern[0] == 0);

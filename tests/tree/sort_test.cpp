@@ -9,7 +9,7 @@
 namespace zol::test {
 namespace {
 
-struct Spec {
+struct Entry {
   const char* name;
   uint32_t size = 0;
   uint16_t date = 0;
@@ -19,9 +19,9 @@ struct Spec {
 class SortTest : public BrowseTest {
  protected:
   // The entries straight into the array, linked in array order (the disk order).
-  static void List(std::initializer_list<Spec> specs) {
+  static void List(std::initializer_list<Entry> entries) {
     int16_t i = 0;
-    for (const Spec& s : specs) {
+    for (const Entry& s : entries) {
       FileEntry& e = EntryAt(i++);
       e = FileEntry{};
       std::strncpy(e.name, s.name, 12);
