@@ -15,7 +15,7 @@ constexpr uint16_t kStatusMarked = 4;  // "Marked" total
 constexpr uint16_t kStatusFree = 8;    // free space of the current drive
 constexpr uint16_t kStatusAll = 15;
 
-// parts 0: clear the pane's interior, then (pane 1 only) draw every part.
+// With no bits in `parts`: clear the pane's interior, then (pane 1 only) draw every part.
 void ShowStatus(int16_t pane, uint16_t parts);
 
 // Free bytes of the current drive as the status line shows them; 0 when the
