@@ -1,0 +1,341 @@
+// Time from start to the first complete frame: `zol` (ZOL.EXE starting
+// ZOLMAIN.EXE) beside peer file managers, each started N times in an 80 x 25
+// pseudo-terminal that this program opens and reads itself.
+//
+//   firstframe_bench [--runs N] [--quiet MS] [--settle MS] [--zol PATH]
+//                    [--peers mc,vifm,nnn] [--answers nothing,xterm,kitty]
+//                    [--show] [--keep]
+//
+// A frame is complete once the screen rebuilt from the output shows the file
+// pane (at least five rows naming fixture files, and for Zolix its "Exist"
+// status row) and the output has then been quiet for 50 ms (--quiet). Every
+// program and terminal kind gets its own private HOME and XDG directories
+// holding a copy of one fixture (300 files, 8 directories) it starts in; one
+// run of each is made first and not counted (first-start set-up, cold
+// caches). Runs are interleaved so that drift in the machine's load falls on
+// every program alike.
+#include <locale.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pty_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using firstframe::Answering;
+using firstframe::QuitStep;
+using firstframe::RunResult;
+using firstframe::RunPlan;
+using firstframe::VtScreen;
+
+constexpr int kFixtureFiles = 300;
+constexpr int kFixtureDirs = 8;
+constexpr int kFileRowsNeeded = 5;
+
+struct Program {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string status_text;  // a row that must be on the screen too ("" none)
+  std::vector<QuitStep> quit;
+};
+
+struct Config {
+  const Program* program;
+  Answering answering;
+  fs::path dir;
+  std::vector<RunResult> runs;
+  RunResult warmup;
+};
+
+std::string Which(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string p = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= p.size();) {
+    size_t end = p.find(':', start);
+    if (end == std::string::npos) end = p.size();
+    fs::path candidate = fs::path(p.substr(start, end - start)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
+  }
+  return "";
+}
+
+std::vector<std::string> Split(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t start = 0; start <= s.size();) {
+    size_t end = s.find(',', start);
+    if (end == std::string::npos) end = s.size();
+    if (end > start) out.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// Rows naming a fixture file ("file" and three digits, in any case).
+int FileRows(const VtScreen& screen) {
+  int rows = 0;
+  for (int y = 0; y < screen.rows(); ++y) {
+    std::string row = screen.Row(y);
+    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (size_t at = row.find("file"); at != std::string::npos; at = row.find("file", at + 1)) {
+      if (at + 7 <= row.size() && std::isdigit((unsigned char)row[at + 4]) && std::isdigit((unsigned char)row[at + 5]) &&
+          std::isdigit((unsigned char)row[at + 6])) {
+        ++rows;
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+void MakeFixture(const fs::path& dir) {
+  fs::create_directories(dir);
+  for (int i = 0; i < kFixtureFiles; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "file%03d.txt", i);
+    std::ofstream(dir / name) << std::string(size_t(10 + i * 37 % 5000), 'x');
+  }
+  for (int d = 0; d < kFixtureDirs; ++d) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dir%02d", d);
+    fs::create_directories(dir / name);
+    for (int j = 0; j < 5; ++j) std::ofstream(dir / name / ("part" + std::to_string(j) + ".dat")) << "data\n";
+  }
+}
+
+// A private home for one program: its XDG directories, its EMS directory,
+// and the fixture as home/files (inside drive A:, so that Zolix's tree
+// covers the fixture and not the whole file system).
+void MakeHome(const fs::path& dir) {
+  for (const char* sub : {"home", "run", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
+  fs::permissions(dir / "run", fs::perms::owner_all);
+  MakeFixture(dir / "home" / "files");
+}
+
+std::vector<std::string> Environment(const fs::path& dir) {
+  auto from = [](const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return std::string(name) + "=" + (v ? v : fallback);
+  };
+  return {from("PATH", "/usr/bin:/bin"),
+          from("USER", "root"),
+          from("LOGNAME", "root"),
+          "SHELL=/bin/sh",
+          "TERM=xterm-256color",
+          "LANG=C.UTF-8",
+          "LC_ALL=C.UTF-8",
+          "HOME=" + (dir / "home").string(),
+          "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+          "XDG_CACHE_HOME=" + (dir / "cache").string(),
+          "XDG_CONFIG_HOME=" + (dir / "config").string(),
+          "XDG_DATA_HOME=" + (dir / "data").string(),
+          "XDG_STATE_HOME=" + (dir / "state").string(),
+          "ZOL_EMM_DIR=" + (dir / "emm").string()};
+}
+
+RunPlan PlanFor(const Config& c, int quiet_ms, int settle_ms) {
+  RunPlan plan;
+  plan.argv = c.program->argv;
+  plan.env = Environment(c.dir);
+  plan.cwd = (c.dir / "home" / "files").string();
+  plan.answering = c.answering;
+  plan.quiet_ms = quiet_ms;
+  plan.settle_ms = settle_ms;
+  plan.quit = c.program->quit;
+  const std::string status = c.program->status_text;
+  plan.complete = [status](const VtScreen& s) {
+    return FileRows(s) >= kFileRowsNeeded && (status.empty() || s.Text().find(status) != std::string::npos);
+  };
+  return plan;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Summary {
+  int framed = 0, killed = 0, changed = 0;
+  double first_byte = -1, frame = -1, min = -1, max = -1;
+};
+
+Summary Summarise(const Config& c) {
+  Summary s;
+  std::vector<double> first, frame;
+  for (const RunResult& r : c.runs) {
+    if (r.killed) ++s.killed;
+    if (!r.framed) continue;
+    ++s.framed;
+    if (r.changed_later) ++s.changed;
+    first.push_back(r.first_byte_ms);
+    frame.push_back(r.frame_ms);
+  }
+  s.first_byte = Median(first);
+  s.frame = Median(frame);
+  if (!frame.empty()) {
+    s.min = *std::min_element(frame.begin(), frame.end());
+    s.max = *std::max_element(frame.begin(), frame.end());
+  }
+  return s;
+}
+
+std::string AskedText(const RunResult& r) {
+  std::string s;
+  for (const auto& [what, count] : r.asked) s += (s.empty() ? "" : ", ") + what + (count > 1 ? " x" + std::to_string(count) : "");
+  return s.empty() ? "nothing" : s;
+}
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: firstframe_bench [--runs N] [--quiet MS] [--settle MS] [--zol PATH]\n"
+               "                        [--peers mc,vifm,nnn] [--answers nothing,xterm,kitty] [--show] [--keep]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 15, quiet_ms = 50, settle_ms = 200;
+  bool keep = false, show = false;
+  std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
+  std::vector<std::string> peer_names = {"mc", "vifm", "nnn"};
+  std::vector<std::string> answer_names = {"nothing", "xterm", "kitty"};
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool more = i + 1 < argc;
+    if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--quiet" && more) quiet_ms = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--zol" && more) zol = argv[++i];
+    else if (a == "--peers" && more) peer_names = Split(argv[++i]);
+    else if (a == "--answers" && more) answer_names = Split(argv[++i]);
+    else if (a == "--settle" && more) settle_ms = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--keep") keep = true;
+    else if (a == "--show") show = true;
+    else {
+      Usage();
+      return 2;
+    }
+  }
+  // Cell widths of the rebuilt screen are those of a UTF-8 terminal.
+  if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
+
+  std::vector<Answering> answerings;
+  for (const std::string& n : answer_names) {
+    if (n == "nothing") answerings.push_back(Answering::kNothing);
+    else if (n == "xterm") answerings.push_back(Answering::kXterm);
+    else if (n == "kitty") answerings.push_back(Answering::kKitty);
+    else {
+      Usage();
+      return 2;
+    }
+  }
+  if (access(zol.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "firstframe_bench: %s is not there (build the tree first)\n", zol.c_str());
+    return 2;
+  }
+
+  std::vector<Program> programs;
+  // ESC opens the quit dialog, Y answers it. A lone ESC must stand alone
+  // long enough not to be read as Alt+Y, hence the wait for the dialog.
+  programs.push_back({"zol", {zol}, "Exist",
+                      {{"\x1b", "\x1b[27u\x1b[27;1:3u", "終了しますか"}, {"y", "\x1b[121u\x1b[121;1:3u", ""}}});
+  for (const std::string& name : peer_names) {
+    std::string path = Which(name);
+    if (path.empty()) {
+      std::printf("%s: not installed, skipped (bench/firstframe/run.sh installs it when run as root)\n", name.c_str());
+      continue;
+    }
+    if (name == "mc") programs.push_back({"mc", {path, "-u"}, "", {{"\x1b[21~", "", ""}}});  // no subshell, F10
+    else if (name == "vifm") programs.push_back({"vifm", {path}, "", {{":q\r", "", ""}}});
+    else if (name == "nnn") programs.push_back({"nnn", {path}, "", {{"q", "", ""}}});
+    else std::printf("%s: no quit key known, skipped\n", name.c_str());
+  }
+
+  char tmpl[] = "/tmp/zol-firstframe-XXXXXX";
+  if (!mkdtemp(tmpl)) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const fs::path base = tmpl;
+  std::vector<Config> configs;
+  for (const Program& p : programs) {
+    for (Answering a : answerings) {
+      Config c{&p, a, base / (p.name + "-" + std::to_string(int(a))), {}, {}};
+      MakeHome(c.dir);
+      configs.push_back(std::move(c));
+    }
+  }
+
+  std::printf("first complete frame in an 80 x 25 pty: %d runs each after one uncounted, quiet %d ms\n", runs,
+              quiet_ms);
+  for (Config& c : configs) c.warmup = firstframe::RunOnce(PlanFor(c, quiet_ms, settle_ms));
+  for (int round = 0; round < runs; ++round) {
+    for (Config& c : configs) c.runs.push_back(firstframe::RunOnce(PlanFor(c, quiet_ms, settle_ms)));
+  }
+
+  std::printf("\n%-6s %-24s %5s %10s %10s %17s %7s %7s\n", "", "terminal", "runs", "1st byte", "frame",
+              "frame min..max", "later", "killed");
+  std::map<std::pair<std::string, int>, Summary> by;
+  bool all_framed = true;
+  for (const Config& c : configs) {
+    Summary s = Summarise(c);
+    by[{c.program->name, int(c.answering)}] = s;
+    all_framed &= s.framed == runs;
+    char range[40];
+    std::snprintf(range, sizeof range, "%.1f..%.1f", s.min, s.max);
+    std::printf("%-6s %-24s %2d/%-2d %7.1f ms %7.1f ms %14s ms %7d %7d\n", c.program->name.c_str(),
+                firstframe::AnsweringName(c.answering), s.framed, runs, s.first_byte, s.frame, range, s.changed,
+                s.killed);
+  }
+
+  std::printf("\nratio of medians, Zolix / peer (same terminal answers):\n");
+  for (Answering a : answerings) {
+    const Summary& z = by[{"zol", int(a)}];
+    std::printf("  %-24s", firstframe::AnsweringName(a));
+    for (const Program& p : programs) {
+      if (p.name == "zol") continue;
+      const Summary& s = by[{p.name, int(a)}];
+      if (z.frame > 0 && s.frame > 0) std::printf("  %s %.2f", p.name.c_str(), z.frame / s.frame);
+      else std::printf("  %s -", p.name.c_str());
+    }
+    std::printf("\n");
+  }
+
+  std::printf("(medians; \"later\": runs whose screen still changed within %d ms after the frame)\n", settle_ms);
+  std::printf("\nwhat each asked its terminal (first counted run):\n");
+  for (const Config& c : configs) {
+    const RunResult& r = c.runs.empty() ? c.warmup : c.runs.front();
+    std::printf("  %-6s %-24s %s%s\n", c.program->name.c_str(), firstframe::AnsweringName(c.answering),
+                AskedText(r).c_str(), r.kitty_keys ? "; kitty keys on" : "");
+  }
+  for (const Config& c : configs) {
+    for (const RunResult& r : c.runs) {
+      if (r.framed) continue;
+      std::printf("\n%s (%s) failed: %s; its screen:\n%s\n", c.program->name.c_str(),
+                  firstframe::AnsweringName(c.answering), r.error.c_str(), r.screen.c_str());
+      break;
+    }
+  }
+  if (show) {
+    for (const Config& c : configs) {
+      if (c.runs.empty() || !c.runs.front().framed) continue;
+      std::printf("\n%s (%s), the first counted frame:\n%s\n", c.program->name.c_str(),
+                  firstframe::AnsweringName(c.answering), c.runs.front().screen.c_str());
+    }
+  }
+  if (keep) std::printf("\nkept %s\n", base.c_str());
+  else fs::remove_all(base);
+  return all_framed ? 0 : 1;
+}

@@ -1,0 +1,189 @@
+#include "pty_run.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace firstframe {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+int StatusOf(int wstatus) {
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+  return -1;
+}
+
+bool WriteAll(int fd, const std::string& s) {
+  for (size_t done = 0; done < s.size();) {
+    ssize_t n = write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The parent's side of the terminal: output read into the screen, queries
+// answered at once.
+class Master {
+ public:
+  Master(int fd, const RunPlan& plan) : fd_(fd), screen_(plan.rows, plan.cols), answers_(plan.answering) {
+    screen_.on_query = [this](const Control& c) { replies_ += answers_.Reply(c, screen_); };
+  }
+
+  // Waits up to `wait_ms` for output and takes what is there. False once
+  // the program's side is closed (or at an error); `got` tells whether
+  // anything came.
+  bool Read(int wait_ms, bool* got) {
+    *got = false;
+    struct pollfd p = {fd_, POLLIN, 0};
+    int ready = poll(&p, 1, wait_ms < 0 ? 0 : wait_ms);
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return true;
+    char buf[65536];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n <= 0) return false;  // EIO: every holder of the terminal is gone
+    *got = true;
+    screen_.Feed(std::string_view(buf, size_t(n)));
+    if (!replies_.empty()) {
+      WriteAll(fd_, replies_);
+      replies_.clear();
+    }
+    return true;
+  }
+
+  bool Send(const std::string& keys) { return WriteAll(fd_, keys); }
+  const VtScreen& screen() const { return screen_; }
+  const TerminalAnswers& answers() const { return answers_; }
+
+ private:
+  int fd_;
+  VtScreen screen_;
+  TerminalAnswers answers_;
+  std::string replies_;
+};
+
+std::vector<char*> Pointers(const std::vector<std::string>& v) {
+  std::vector<char*> p;
+  for (const std::string& s : v) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
+}
+
+// Waits for the frame; fills the timings of `r`. False at the time-out or
+// when the program ends first.
+bool AwaitFrame(Master& m, const RunPlan& plan, Clock::time_point t0, RunResult* r) {
+  const auto deadline = t0 + std::chrono::milliseconds(plan.timeout_ms);
+  Clock::time_point last{};
+  bool shown = false;
+  for (;;) {
+    auto now = Clock::now();
+    if (now >= deadline) {
+      r->error = "no complete frame within " + std::to_string(plan.timeout_ms) + " ms";
+      return false;
+    }
+    int wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()) + 1;
+    if (shown) {
+      auto quiet_end = last + std::chrono::milliseconds(plan.quiet_ms);
+      if (now >= quiet_end) {
+        r->frame_ms = Ms(t0, last);
+        return true;
+      }
+      wait = int(std::chrono::duration_cast<std::chrono::microseconds>(quiet_end - now).count() / 1000) + 1;
+    }
+    bool got = false;
+    if (!m.Read(wait, &got)) {
+      r->error = "the program ended before a complete frame";
+      return false;
+    }
+    if (!got) continue;
+    last = Clock::now();
+    if (r->first_byte_ms < 0) r->first_byte_ms = Ms(t0, last);
+    if (!shown && plan.complete(m.screen())) {
+      shown = true;
+      r->shown_ms = Ms(t0, last);
+    }
+  }
+}
+
+// Reads (and answers) output for up to `ms`, or until `text` is on the screen.
+void Drain(Master& m, int ms, const std::string& text = "") {
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  while (Clock::now() < until) {
+    if (!text.empty() && m.screen().Text().find(text) != std::string::npos) return;
+    bool got = false;
+    if (!m.Read(10, &got)) return;
+  }
+}
+
+}  // namespace
+
+RunResult RunOnce(const RunPlan& plan) {
+  RunResult r;
+  std::vector<char*> argv = Pointers(plan.argv), envp = Pointers(plan.env);
+  struct winsize ws = {};
+  ws.ws_row = static_cast<unsigned short>(plan.rows);
+  ws.ws_col = static_cast<unsigned short>(plan.cols);
+  int fd = -1;
+  const auto t0 = Clock::now();
+  pid_t pid = forkpty(&fd, nullptr, nullptr, &ws);
+  if (pid < 0) {
+    r.error = std::string("forkpty: ") + std::strerror(errno);
+    return r;
+  }
+  if (pid == 0) {
+    if (chdir(plan.cwd.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  Master m(fd, plan);
+  r.framed = AwaitFrame(m, plan, t0, &r);
+  r.screen = m.screen().Text();
+
+  int wstatus = 0;
+  if (r.framed) {
+    // A frame that was not complete after all shows as a later change.
+    Drain(m, plan.settle_ms);
+    r.changed_later = m.screen().Text() != r.screen;
+    r.kitty_keys = m.answers().KittyKeys();
+    for (const QuitStep& step : plan.quit) {
+      m.Send(r.kitty_keys && !step.kitty_keys.empty() ? step.kitty_keys : step.keys);
+      if (!step.wait_for.empty()) Drain(m, 1000, step.wait_for);
+    }
+    const auto until = Clock::now() + std::chrono::milliseconds(plan.quit_ms);
+    while (Clock::now() < until) {
+      if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+        r.ended = true;
+        break;
+      }
+      bool got = false;
+      if (!m.Read(10, &got)) usleep(1000);  // its side is closed: only the exit is left to see
+    }
+  }
+  if (!r.ended) {
+    // Not ended within its time (or never framed): the whole session goes.
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    waitpid(pid, &wstatus, 0);
+    r.killed = r.framed;
+  }
+  r.status = StatusOf(wstatus);
+  r.asked = m.answers().Asked();
+  close(fd);
+  return r;
+}
+
+}  // namespace firstframe
