@@ -35,12 +35,21 @@ bool ScanWasCut() { return g_ScanCut; }
 
 void ScanTree(int16_t* count, int16_t parent, char* text) {
   if (g_ScanDepth == 0) g_ScanCut = false;
+  // The caller is in `parent`. The search itself does not depend on the
+  // current directory, so it is only restored once the children are walked
+  // (or the walk stops), not after every child.
+  bool moved = g_ScanDepth == 0;
+  auto backToParent = [&] {
+    if (moved) ChangeToNode(parent);
+    moved = false;
+  };
   platform::DosDta dta{};
   for (int r = platform::DosFindFirst("*.*", kScanMask, &dta); r == 0; r = platform::DosFindNext(&dta)) {
     if (!(dta.attr & platform::kAttrDirectory) || dta.name[0] == '.') continue;
     if (*count >= Cfg().TreeMax) {
       // The array is full: the tree stays partial, and nothing is walked in vain.
       g_ScanCut = true;
+      backToParent();
       return;
     }
     DirTreeNode& node = NodeAt(*count);
@@ -48,11 +57,10 @@ void ScanTree(int16_t* count, int16_t parent, char* text) {
     node.parent = parent;
     std::memcpy(node.name, dta.name, strnlen(dta.name, sizeof node.name - 1));
     // A directory that cannot be entered would be scanned as its parent
-    // again, and could never be shown: it is left out.
-    if (ChangeToNode(*count) != 0) {
-      ChangeToNode(parent);
-      continue;
-    }
+    // again, and could never be shown: it is left out (a failed change
+    // leaves the current directory as it was).
+    if (ChangeToNode(*count) != 0) continue;
+    moved = true;
     ReadCurrentPath(text);
     ShowProgress(text);
     const int16_t self = *count;
@@ -64,9 +72,12 @@ void ScanTree(int16_t* count, int16_t parent, char* text) {
       ScanTree(count, self, text);
       --g_ScanDepth;
     }
-    ChangeToNode(parent);
-    if (g_ScanCut) return;
+    if (g_ScanCut) {
+      backToParent();
+      return;
+    }
   }
+  backToParent();
 }
 
 }  // namespace zol

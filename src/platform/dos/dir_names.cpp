@@ -134,6 +134,26 @@ int ReadHostItems(int dirfd, HostItems* items) {
   return e;
 }
 
+int ReadFreshHostItems(int dirfd, HostItems* items) {
+  items->clear();
+  alignas(struct dirent64) char buf[32768];
+  for (;;) {
+    ssize_t n = getdents64(dirfd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    for (ssize_t off = 0; off < n;) {
+      const auto* de = reinterpret_cast<const struct dirent64*>(buf + off);
+      off += de->d_reclen;
+      const char* nm = de->d_name;
+      if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
+      items->emplace_back(nm, de->d_type);
+    }
+  }
+}
+
 std::shared_ptr<const DirNames> NamesOf(const std::string& host_dir, int* err) {
   struct stat st;
   if (stat(host_dir.c_str(), &st) != 0) {
@@ -173,6 +193,10 @@ void RememberNames(const std::string& host_dir, int dirfd, std::shared_ptr<const
   if (fstat(dirfd, &st) == 0) Store(host_dir, st, std::move(names));
 }
 
+void RememberNames(const std::string& host_dir, const struct stat& st, std::shared_ptr<const DirNames> names) {
+  Store(host_dir, st, std::move(names));
+}
+
 void ForgetDir(const std::string& host_dir) {
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
@@ -183,20 +207,25 @@ void ForgetDir(const std::string& host_dir) {
   }
 }
 
-int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name) {
+namespace {
+
+// *stated says whether lst holds the entry's lstat (the quick look-ups take it anyway).
+int LookUp(const std::string& host_dir, const std::string& canon, std::string* host_name, struct stat* lst,
+           bool* stated) {
   // Most names are found without reading the directory: the upper-case
   // spelling always shows as itself, the lower-case one whenever the
   // upper-case one is absent. Anything else needs the whole listing.
+  *stated = false;
   std::string sjis;
   std::string lower = LowerSjis(canon);
   for (const std::string* cand : {&canon, static_cast<const std::string*>(&lower)}) {
     std::string host = SjisToHostName(*cand);
     if (host.empty()) break;
-    struct stat st;
     std::string full = JoinHost(host_dir, host);
-    if (lstat(full.c_str(), &st) == 0) {
+    if (lstat(full.c_str(), lst) == 0) {
       if (HostNameAs83(host, &sjis) && UpperSjis(sjis) == canon) {
         *host_name = std::move(host);
+        *stated = true;
         return 0;
       }
       break;
@@ -210,6 +239,22 @@ int FindHostName(const std::string& host_dir, const std::string& canon, std::str
   if (it == names->by_dos.end()) return ENOENT;
   *host_name = names->entries[it->second].host;
   return 0;
+}
+
+}  // namespace
+
+int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name) {
+  struct stat lst;
+  bool stated;
+  return LookUp(host_dir, canon, host_name, &lst, &stated);
+}
+
+int FindHostEntry(const std::string& host_dir, const std::string& canon, std::string* host_name,
+                  struct stat* lst) {
+  bool stated;
+  int e = LookUp(host_dir, canon, host_name, lst, &stated);
+  if (e != 0 || stated) return e;
+  return lstat(JoinHost(host_dir, *host_name).c_str(), lst) == 0 ? 0 : errno;
 }
 
 int DosNameOf(const std::string& host_dir, const std::string& host_name, std::string* dos) {

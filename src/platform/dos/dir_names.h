@@ -4,6 +4,8 @@
 // process), a small cache of them per directory, and the aliases this
 // process has handed out.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,18 +38,27 @@ void ComputeNames(const HostItems& items, DirNames* out);
 
 // Reads the directory open as dirfd (the descriptor stays open). 0 or errno.
 int ReadHostItems(int dirfd, HostItems* items);
+// The same through dirfd itself, which must be freshly opened (its position
+// moves to the end; it stays good for the *at calls).
+int ReadFreshHostItems(int dirfd, HostItems* items);
 
 // Names of a host directory (a real path), from the cache while the directory
 // is unchanged. Null with *err on failure.
 std::shared_ptr<const DirNames> NamesOf(const std::string& host_dir, int* err);
 // Store names just read (the find service reads the directory itself).
 void RememberNames(const std::string& host_dir, int dirfd, std::shared_ptr<const DirNames> names);
+// The same with the directory's fstat taken before it was read.
+void RememberNames(const std::string& host_dir, const struct stat& st, std::shared_ptr<const DirNames> names);
 // Changes this process made to a directory.
 void ForgetDir(const std::string& host_dir);
 
 // The host name shown as `canon` (an upper-case 8.3 name) in host_dir.
 // 0, ENOENT, or another errno.
 int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name);
+// The same, and the entry's lstat: 0 (lst filled), ENOENT (no such name, or
+// it went between the look-up and the lstat), or another errno.
+int FindHostEntry(const std::string& host_dir, const std::string& canon, std::string* host_name,
+                  struct stat* lst);
 // The 8.3 name under which host_dir shows host_name. 0 or errno.
 int DosNameOf(const std::string& host_dir, const std::string& host_name, std::string* dos);
 

@@ -20,6 +20,39 @@ uint32_t FlagsOf(int drive) {
   return r ? r->flags : 0;
 }
 
+// The real path of each plain drive's root as last found, so that most
+// services resolve it with two stats instead of a readlink per component.
+// It is used only while the configured path still leads to the same
+// directory and the remembered real path still names that directory itself
+// (not a link): a root renamed, removed or replaced is found again.
+struct KnownRoot {
+  std::string host_root;
+  std::string real;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+KnownRoot g_known[26];
+
+bool SameDir(const struct stat& st, const KnownRoot& k) {
+  return S_ISDIR(st.st_mode) && st.st_dev == k.dev && st.st_ino == k.ino;
+}
+
+bool StillKnown(int drive, const char* host_root, std::string* root) {
+  if (drive < 0 || drive >= 26) return false;
+  const KnownRoot& k = g_known[drive];
+  if (k.real.empty() || k.host_root != host_root) return false;
+  struct stat st;
+  if (stat(host_root, &st) != 0 || !SameDir(st, k)) return false;
+  if (lstat(k.real.c_str(), &st) != 0 || !SameDir(st, k)) return false;
+  *root = k.real;
+  return true;
+}
+
+void Remember(int drive, const char* host_root, const std::string& real, const struct stat& st) {
+  if (drive < 0 || drive >= 26) return;
+  g_known[drive] = {host_root, real, st.st_dev, st.st_ino};
+}
+
 // The root as it is now: 0, or an errno that says it is not there.
 int LocateRoot(int drive, std::string* root) {
   const HostDriveRecord* r = MappedDrive(drive);
@@ -36,12 +69,15 @@ int LocateRoot(int drive, std::string* root) {
     *root = dir.host;
     return 0;
   }
+  if (StillKnown(drive, r->host_root, root)) return 0;
+  if (drive >= 0 && drive < 26) g_known[drive] = KnownRoot{};
   char real[PATH_MAX];
   if (!realpath(r->host_root, real)) return errno;
   struct stat st;
   if (stat(real, &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   *root = real;
+  Remember(drive, r->host_root, *root, st);
   return 0;
 }
 

@@ -39,6 +39,7 @@ struct Search {
   int dirfd = -1;
   const DosDta* owner = nullptr;  // the DTA that started it
   std::string host_dir;
+  struct stat dir_st {};  // the directory as the search found it: "." shows it
   uint8_t mask = 0;
   std::shared_ptr<const dosimpl::DirNames> names;
   std::vector<uint32_t> matches;
@@ -129,7 +130,11 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
     uint32_t m = s.matches[position++];
     struct stat st;
     if (m == kDot || m == kDotDot) {
-      if (fstatat(s.dirfd, m == kDot ? "." : "..", &st, 0) != 0) continue;
+      if (m == kDot) {
+        st = s.dir_st;
+      } else if (fstatat(s.dirfd, "..", &st, 0) != 0) {
+        continue;
+      }
       FillDta(dta, kAttrDirectory, st, 0, m == kDot ? "." : "..");
       PutState(dta, slot, s.generation, position);
       return 0;
@@ -195,27 +200,35 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     if (s.used && s.owner == dta) Release(s);
   PutState(dta, kNoSlot, 0, 0);
   HostEntry e;
-  int r = dosimpl::ResolveEntry(pattern, true, &e);
-  if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
-  if (e.name.empty()) return kDosErrNoMoreFiles;
-  if (attr == kAttrVolume) return FindLabel(e, dta);
-  if (!dosimpl::HasWildcards(e.name)) return FindOne(e, attr, dta);
+  // A search of many names needs its directory open: the look-up opens it.
+  int dirfd = -1;
+  const bool wild = attr != kAttrVolume && dosimpl::HasWildcards(pattern);
+  int r = dosimpl::ResolveEntry(pattern, true, &e, wild ? &dirfd : nullptr);
+  if (r != 0 || e.name.empty() || !dosimpl::HasWildcards(e.name) || attr == kAttrVolume) {
+    if (dirfd >= 0) close(dirfd);
+    if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
+    if (e.name.empty()) return kDosErrNoMoreFiles;
+    if (attr == kAttrVolume) return FindLabel(e, dta);
+    return FindOne(e, attr, dta);
+  }
 
   uint16_t slot = TakeSlot();
   Search& s = g_searches[slot];
-  s.dirfd = open(e.dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  s.dirfd = dirfd;
   if (s.dirfd < 0) {
     Release(s);
     return kDosErrPathNotFound;
   }
+  // Stated before it is read: a change made while it is read makes the
+  // remembered listing stale at once rather than hiding it.
   dosimpl::HostItems items;
-  if (dosimpl::ReadHostItems(s.dirfd, &items) != 0) {
+  if (fstat(s.dirfd, &s.dir_st) != 0 || dosimpl::ReadFreshHostItems(s.dirfd, &items) != 0) {
     Release(s);
     return kDosErrPathNotFound;
   }
   auto names = std::make_shared<dosimpl::DirNames>();
   dosimpl::ComputeNames(items, names.get());
-  dosimpl::RememberNames(e.dir.host, s.dirfd, names);
+  dosimpl::RememberNames(e.dir.host, s.dir_st, names);
   s.used = true;
   s.owner = dta;
   s.generation = ++g_generation;

@@ -1,5 +1,10 @@
 #include "platform/dos/path_resolve.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -76,6 +81,63 @@ int ParseRest(int drive, std::string_view rest, bool wild_last, DosPathParts* ou
   return 0;
 }
 
+// The walk itself, one component after another.
+int WalkPath(const std::vector<std::string>& comps, size_t count, HostDir* out) {
+  out->host = out->root;
+  out->rel.clear();
+  for (size_t i = 0; i < count; ++i) {
+    std::string host_name;
+    struct stat st;
+    if (FindHostEntry(out->host, comps[i], &host_name, &st) != 0) return kDosErrPathNotFound;
+    std::string next = JoinHost(out->host, host_name);
+    if (S_ISLNK(st.st_mode)) {
+      char real[PATH_MAX];
+      if (!realpath(next.c_str(), real) || !Inside(out->root, real)) return kDosErrPathNotFound;
+      if (stat(real, &st) != 0) return kDosErrPathNotFound;
+      next = real;
+    }
+    if (!S_ISDIR(st.st_mode)) return kDosErrPathNotFound;
+    out->host = std::move(next);
+    if (!out->rel.empty()) out->rel += '\\';
+    out->rel += comps[i];
+  }
+  return 0;
+}
+
+// The host path comps[0, count) lead to when every component is spelled on
+// the host exactly as its 8.3 name: the look-up of such a name never needs
+// the listing (it always shows as itself), so where each one exists as a
+// real directory the walk can only end there.
+bool SelfSpelledPath(const std::string& root, const std::vector<std::string>& comps, size_t count,
+                     std::string* host, std::string* rel) {
+  std::string sjis;
+  *host = root;
+  rel->clear();
+  for (size_t i = 0; i < count; ++i) {
+    std::string h = SjisToHostName(comps[i]);
+    if (h.empty() || !HostNameAs83(h, &sjis) || UpperSjis(sjis) != comps[i]) return false;
+    *host = JoinHost(*host, h);
+    if (!rel->empty()) *rel += '\\';
+    *rel += comps[i];
+  }
+  return true;
+}
+
+// Opens path only if no component of it is a symbolic link (not even one
+// inside the drive: those take the full walk). -1 on any failure, also
+// where the kernel lacks the call.
+int OpenWithoutLinks(const std::string& path, uint64_t flags) {
+  struct open_how how {};
+  how.flags = flags | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  long fd = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+  return fd < 0 ? -1 : int(fd);
+}
+
+// Below this depth the walk's few lstats cost no more than the open and
+// close that prove the path.
+constexpr size_t kShortcutDepth = 3;
+
 }  // namespace
 
 bool HasWildcards(std::string_view name) {
@@ -100,34 +162,35 @@ int ParsePathOnDrive(int drive, std::string_view path, DosPathParts* out) {
   return ParseRest(drive, path, false, out);
 }
 
-int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out) {
+int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out, int* dirfd) {
   out->drive = drive;
+  if (dirfd) *dirfd = -1;
   int e = DriveRoot(drive, &out->root);
   if (e != 0) return e;
-  return WalkDir(comps, count, out);
+  return WalkDir(comps, count, out, dirfd);
 }
 
-int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out) {
-  out->host = out->root;
-  out->rel.clear();
-  for (size_t i = 0; i < count; ++i) {
-    std::string host_name;
-    if (FindHostName(out->host, comps[i], &host_name) != 0) return kDosErrPathNotFound;
-    std::string next = JoinHost(out->host, host_name);
-    struct stat st;
-    if (lstat(next.c_str(), &st) != 0) return kDosErrPathNotFound;
-    if (S_ISLNK(st.st_mode)) {
-      char real[PATH_MAX];
-      if (!realpath(next.c_str(), real) || !Inside(out->root, real)) return kDosErrPathNotFound;
-      if (stat(real, &st) != 0) return kDosErrPathNotFound;
-      next = real;
+int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, int* dirfd) {
+  if (dirfd) *dirfd = -1;
+  if (dirfd || count >= kShortcutDepth) {
+    std::string host, rel;
+    if (SelfSpelledPath(out->root, comps, count, &host, &rel)) {
+      int fd = OpenWithoutLinks(host, dirfd ? O_RDONLY : O_PATH);
+      if (fd >= 0) {
+        if (dirfd) {
+          *dirfd = fd;
+        } else {
+          close(fd);
+        }
+        out->host = std::move(host);
+        out->rel = std::move(rel);
+        return 0;
+      }
     }
-    if (!S_ISDIR(st.st_mode)) return kDosErrPathNotFound;
-    out->host = std::move(next);
-    if (!out->rel.empty()) out->rel += '\\';
-    out->rel += comps[i];
   }
-  return 0;
+  int e = WalkPath(comps, count, out);
+  if (e == 0 && dirfd) *dirfd = open(out->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return e;
 }
 
 std::string NewHostName(const std::string& host_dir, const std::string& canon, const std::string& given) {
@@ -140,12 +203,15 @@ std::string NewHostName(const std::string& host_dir, const std::string& canon, c
   return SjisToHostName(given);
 }
 
-int ResolveEntry(std::string_view path, bool wild, HostEntry* out) {
+int ResolveEntry(std::string_view path, bool wild, HostEntry* out) { return ResolveEntry(path, wild, out, nullptr); }
+
+int ResolveEntry(std::string_view path, bool wild, HostEntry* out, int* dirfd) {
+  if (dirfd) *dirfd = -1;
   DosPathParts parts;
   int e = ParseDosPath(path, wild, &parts);
   if (e != 0) return e;
   size_t dirs = parts.names_entry ? parts.comps.size() - 1 : parts.comps.size();
-  e = ResolveDir(parts.drive, parts.comps, dirs, &out->dir);
+  e = ResolveDir(parts.drive, parts.comps, dirs, &out->dir, dirfd);
   if (e != 0) return e;
   out->exists = false;
   out->work_file = false;

@@ -34,10 +34,12 @@ struct HostDir {
 };
 
 // Walk comps[0, count) from the root. 0, kDosErrPathNotFound, or what
-// DriveRoot reports (invalid drive, not ready).
-int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out);
+// DriveRoot reports (invalid drive, not ready). With dirfd, the directory
+// reached is also opened for reading (*dirfd -1 when it cannot be).
+int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out,
+               int* dirfd = nullptr);
 // The walk alone, from a root already found (out->root set): 0 or kDosErrPathNotFound.
-int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out);
+int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, int* dirfd = nullptr);
 
 struct HostEntry {
   HostDir dir;
@@ -54,6 +56,8 @@ struct HostEntry {
 // (exists says); errors of ParseDosPath and ResolveDir. With wild, a last
 // component with wildcards is only parsed.
 int ResolveEntry(std::string_view path, bool wild, HostEntry* out);
+// The same, and with dirfd the entry's directory opened for reading (as ResolveDir).
+int ResolveEntry(std::string_view path, bool wild, HostEntry* out, int* dirfd);
 
 // The host name a new entry `given` (canonical `canon`) in dir gets: the long
 // name behind it when it is an alias this layer made and that long name is
