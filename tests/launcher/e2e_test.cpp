@@ -3,17 +3,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <thread>
-#include <fstream>
 
 #include "platform/sjis/sjis.h"
 
 #include "launcher_harness.h"
-#include "tmux_driver.h"
+#include "tmux_session.h"
 
 namespace launcher_test {
 namespace {
 
+using e2e::TmuxSession;
 using Rows = std::vector<std::string>;
 
 bool Contains(const Rows& rows, const std::string& text) {
@@ -22,20 +24,37 @@ bool Contains(const Rows& rows, const std::string& text) {
   return false;
 }
 
+// The 25 rows of a screen.
+Rows RowsOf(const std::string& screen) {
+  Rows rows;
+  for (int r = 0; r < 25; ++r) rows.push_back(TmuxSession::Line(screen, r));
+  return rows;
+}
+
+Rows Screen(TmuxSession& tmux) { return RowsOf(tmux.Capture()); }
+
+// Polls the screen until `ready` holds (true) or the timeout passed (false).
+bool WaitFor(TmuxSession& tmux, const std::function<bool(const Rows&)>& ready, int timeout_ms = 10000) {
+  return tmux.WaitUntil([&](const std::string& screen) { return ready(RowsOf(screen)); }, timeout_ms);
+}
+
+// Whether the launcher has ended with status 0.
+bool EndedWithZero(TmuxSession& tmux) {
+  int status = -1;
+  return tmux.WaitEnded(&status) && status == 0;
+}
+
 class Terminal : public LauncherWorld {
  protected:
-  // A script that starts the launcher with the world's environment and
-  // keeps the pane open after it ends.
-  std::string Script(const std::string& args = "") {
-    std::string path = root_ + "/run.sh";
-    std::ofstream f(path);
-    f << "export LANG=C.UTF-8 TERM=xterm-256color FIXTURE_DIR='" << fx_ << "' ZOL_EMM_DIR='" << emm_
-      << "' XDG_RUNTIME_DIR='" << xdg_ << "' ZOL_DRIVES='C=" << drive_ << "' ARGDUMP_OUT='" << argdump_out_
-      << "' PATH='" << bin_ << ":/usr/bin:/bin'\n"
-      << "unset ZOL ZOL_LASTDIR ZOL_MACHINE_FD\n"
-      << "cd '" << drive_ << "' && '" << zol_exe_ << "' " << args << "\n"
-      << "echo LAUNCHER-ENDED $?\nsleep 60\n";
-    return "sh '" + path + "'";
+  // The launcher started in drive C:'s root with the world's environment.
+  std::unique_ptr<TmuxSession> Start() {
+    e2e::SessionOptions options;
+    options.cwd = drive_;
+    options.env = {"FIXTURE_DIR=" + fx_,           "ZOL_EMM_DIR=" + emm_, "XDG_RUNTIME_DIR=" + xdg_,
+                   "ZOL_DRIVES=C=" + drive_,       "ARGDUMP_OUT=" + argdump_out_,
+                   "PATH=" + bin_ + ":/usr/bin:/bin"};
+    options.unset = {"ZOL", "ZOL_LASTDIR", "ZOL_MACHINE_FD"};
+    return TmuxSession::Start({zol_exe_}, options);
   }
 };
 
@@ -43,20 +62,20 @@ TEST_F(Terminal, ListOutputStaysUntilAKeyThenZolmainRestarts) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   Step(1, "request 1\nline argdump こんにちは\nline echo 日本語の出力\n");
   Step(2, "print RESTARTED\n");
-  TmuxSession tmux(Script());
-  ASSERT_TRUE(tmux.WaitFor([](const Rows& r) { return r[24].find("何かキーを押してください。") == 0; }))
-      << ::testing::PrintToString(tmux.Screen());
-  Rows screen = tmux.Screen();
+  auto tmux = Start();
+  ASSERT_TRUE(tmux);
+  ASSERT_TRUE(WaitFor(*tmux, [](const Rows& r) { return r[24].find("何かキーを押してください。") == 0; }))
+      << ::testing::PrintToString(Screen(*tmux));
+  Rows screen = Screen(*tmux);
   EXPECT_TRUE(Contains(screen, "argdump: こんにちは"));
   EXPECT_TRUE(Contains(screen, "日本語の出力"));
   EXPECT_EQ(Runs(), 1);  // still waiting: nothing restarted yet
 
-  tmux.SendKeys("x");
-  ASSERT_TRUE(tmux.WaitFor([](const Rows& r) { return Contains(r, "LAUNCHER-ENDED 0"); }))
-      << ::testing::PrintToString(tmux.Screen());
+  tmux->SendKeys({"x"});
+  ASSERT_TRUE(EndedWithZero(*tmux)) << ::testing::PrintToString(Screen(*tmux));
   EXPECT_EQ(Runs(), 2);
-  EXPECT_TRUE(Contains(tmux.Screen(), "RESTARTED"));
-  EXPECT_FALSE(Contains(tmux.Screen(), "何かキーを押してください。"));  // the wait line is gone
+  EXPECT_TRUE(Contains(Screen(*tmux), "RESTARTED"));
+  EXPECT_FALSE(Contains(Screen(*tmux), "何かキーを押してください。"));  // the wait line is gone
   int handle = std::atoi(Record(1)["arg1"].c_str());
   EXPECT_EQ(Record(2)["arg1"], std::to_string(handle | 0x8000));
 }
@@ -70,20 +89,20 @@ TEST_F(Terminal, RequestMinusTwoRestartsAtOnceAndTypePages) {
   WriteFile(drive_ + "/long.txt", sjis);
   Step(1, "request -2\nline type LONG.TXT\n");
   Step(2, "print RESTARTED\n");
-  TmuxSession tmux(Script());
+  auto tmux = Start();
+  ASSERT_TRUE(tmux);
   // The first page: 24 lines and the pager's prompt.
-  ASSERT_TRUE(tmux.WaitFor([](const Rows& r) { return r[24].find("-- 続く --") == 0; }))
-      << ::testing::PrintToString(tmux.Screen());
-  EXPECT_TRUE(Contains(tmux.Screen(), "行 24"));
-  EXPECT_FALSE(Contains(tmux.Screen(), "行 25"));
-  tmux.SendKeys("Enter");  // one line more
-  ASSERT_TRUE(tmux.WaitFor([](const Rows& r) { return Contains(r, "行 25") && r[24].find("-- 続く --") == 0; }));
-  EXPECT_FALSE(Contains(tmux.Screen(), "行 26"));
-  tmux.SendKeys("q");
-  ASSERT_TRUE(tmux.WaitFor([](const Rows& r) { return Contains(r, "LAUNCHER-ENDED 0"); }))
-      << ::testing::PrintToString(tmux.Screen());
-  EXPECT_FALSE(Contains(tmux.Screen(), "行 26"));
-  EXPECT_TRUE(Contains(tmux.Screen(), "RESTARTED"));
+  ASSERT_TRUE(WaitFor(*tmux, [](const Rows& r) { return r[24].find("-- 続く --") == 0; }))
+      << ::testing::PrintToString(Screen(*tmux));
+  EXPECT_TRUE(Contains(Screen(*tmux), "行 24"));
+  EXPECT_FALSE(Contains(Screen(*tmux), "行 25"));
+  tmux->SendKeys({"Enter"});  // one line more
+  ASSERT_TRUE(WaitFor(*tmux, [](const Rows& r) { return Contains(r, "行 25") && r[24].find("-- 続く --") == 0; }));
+  EXPECT_FALSE(Contains(Screen(*tmux), "行 26"));
+  tmux->SendKeys({"q"});
+  ASSERT_TRUE(EndedWithZero(*tmux)) << ::testing::PrintToString(Screen(*tmux));
+  EXPECT_FALSE(Contains(Screen(*tmux), "行 26"));
+  EXPECT_TRUE(Contains(Screen(*tmux), "RESTARTED"));
   EXPECT_EQ(Runs(), 2);
 }
 
@@ -96,7 +115,8 @@ TEST_F(Terminal, ScreenSaverFromTheProgramDirectoryEndsOnAKey) {
   // What the file manager hands over: the program directory and ScrSaver.
   Step(1, "request -2\nline Z:\\saver \n");
   Step(2, "print RESTARTED\n");
-  TmuxSession tmux(Script());
+  auto tmux = Start();
+  ASSERT_TRUE(tmux);
   auto only_the_mark = [](const Rows& r) {
     int marks = 0;
     for (const std::string& row : r) {
@@ -106,13 +126,12 @@ TEST_F(Terminal, ScreenSaverFromTheProgramDirectoryEndsOnAKey) {
     }
     return marks == 1;
   };
-  ASSERT_TRUE(tmux.WaitFor(only_the_mark)) << ::testing::PrintToString(tmux.Screen());
+  ASSERT_TRUE(WaitFor(*tmux, only_the_mark)) << ::testing::PrintToString(Screen(*tmux));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(Runs(), 1);  // the saver is still on
-  tmux.SendKeys("a");
-  ASSERT_TRUE(tmux.WaitFor([](const Rows& r) { return Contains(r, "LAUNCHER-ENDED 0"); }))
-      << ::testing::PrintToString(tmux.Screen());
-  EXPECT_TRUE(Contains(tmux.Screen(), "RESTARTED"));
+  tmux->SendKeys({"a"});
+  ASSERT_TRUE(EndedWithZero(*tmux)) << ::testing::PrintToString(Screen(*tmux));
+  EXPECT_TRUE(Contains(Screen(*tmux), "RESTARTED"));
   EXPECT_EQ(Runs(), 2);
 #endif
 }

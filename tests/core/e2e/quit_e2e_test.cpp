@@ -12,7 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
   const std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
   ASSERT_TRUE(fs::exists(zol)) << zol;
@@ -28,8 +27,8 @@ TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
   options.env = {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                  "XDG_CACHE_HOME=" + (dir / "cache").string(), "ZOL_EMM_DIR=" + (dir / "emm").string()};
   // The shell's own line before, the exit status and the terminal's modes after.
-  const std::string script = "echo BEFORE-ZOL; " + e2e::ShellQuote(zol) + "; echo ZOL-EXIT=$?; stty -a; sleep 60";
-  auto s = e2e::TmuxSession::Start({"/bin/sh", "-c", script}, options);
+  const std::string script = "echo BEFORE-ZOL; " + e2e::ShellQuote(zol) + "; echo ZOL-EXIT=$?; stty -a";
+  auto s = e2e::TmuxSession::StartShell(script, options);
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->WaitFor("Ｚｏｌｉｘ")) << s->Capture();
 

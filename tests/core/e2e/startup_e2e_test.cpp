@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-
 
 // One terminal cell as tmux shows it: its text and whether it is coloured
 // (reverse video or a background colour).
@@ -100,46 +98,31 @@ class StartupE2eTest : public ::testing::Test {
     fs::create_directories(dir_ / "home");
     fs::create_directories(dir_ / "run");
     ::chmod((dir_ / "run").c_str(), 0700);
-    socket_ = (dir_ / "tmux.sock").string();
   }
   void TearDown() override {
-    Tmux("kill-server");
+    session_.reset();
     fs::remove_all(dir_);
   }
-  std::string Tmux(const std::string& args) {
-    return e2e::CommandOutput(std::string(TMUX_PROGRAM) + " -S " + e2e::ShellQuote(socket_) + " " + args + " 2>/dev/null");
-  }
-  // Waits until the pane's text holds `what`; the last text seen.
-  std::string WaitFor(const std::string& what, int seconds = 15) {
-    std::string text;
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < until) {
-      text = Tmux("capture-pane -p -t zol");
-      if (text.find(what) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return text;
-  }
   fs::path dir_;
-  std::string socket_;
+  std::unique_ptr<e2e::TmuxSession> session_;
 };
 
 TEST_F(StartupE2eTest, BannerOnRowZeroAndTwoPaneFramesSharingOneColumn) {
   const std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
   ASSERT_TRUE(fs::exists(zol)) << zol;
-  const std::string env = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm-256color HOME=" + e2e::ShellQuote((dir_ / "home").string()) +
-                          " XDG_RUNTIME_DIR=" + e2e::ShellQuote((dir_ / "run").string()) +
-                          " XDG_CACHE_HOME=" + e2e::ShellQuote((dir_ / "cache").string()) +
-                          " ZOL_EMM_DIR=" + e2e::ShellQuote((dir_ / "emm").string()) + " ";
-  const std::string cmd = env + e2e::ShellQuote(zol) + "; echo ZOL-EXIT=$?; sleep 60";
-  Tmux("new-session -d -s zol -x 80 -y 25 " + e2e::ShellQuote("cd " + e2e::ShellQuote((dir_ / "home").string()) + " && " + cmd));
+  e2e::SessionOptions options;
+  options.cwd = (dir_ / "home").string();
+  options.env = {"HOME=" + (dir_ / "home").string(), "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
+                 "XDG_CACHE_HOME=" + (dir_ / "cache").string(), "ZOL_EMM_DIR=" + (dir_ / "emm").string()};
+  session_ = e2e::TmuxSession::Start({zol}, options);
+  ASSERT_TRUE(session_);
+  e2e::TmuxSession& s = *session_;
 
-  std::string text = WaitFor("Ｚｏｌｉｘ");
-  ASSERT_NE(text.find("Ｚｏｌｉｘ"), std::string::npos) << text;
+  ASSERT_TRUE(s.WaitFor("Ｚｏｌｉｘ", 15000)) << s.Capture();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the frame be drawn whole
 
   std::vector<std::vector<Cell>> rows;
-  std::string screen = Tmux("capture-pane -p -e -N -t zol");
+  std::string screen = s.Capture(/*with_colours=*/true, /*keep_trailing_blanks=*/true);
   Sgr sgr;
   for (size_t start = 0; start < screen.size();) {
     size_t end = screen.find('\n', start);
@@ -170,11 +153,12 @@ TEST_F(StartupE2eTest, BannerOnRowZeroAndTwoPaneFramesSharingOneColumn) {
   }
 
   // The quit dialog answered Y leaves for the launcher, which ends.
-  Tmux("send-keys -t zol Escape");
-  WaitFor("終了しますか");
-  Tmux("send-keys -t zol y");
-  text = WaitFor("ZOL-EXIT=");
-  EXPECT_NE(text.find("ZOL-EXIT=0"), std::string::npos) << text;
+  s.SendKeys({"Escape"});
+  s.WaitFor("終了しますか", 15000);
+  s.SendKeys({"y"});
+  int status = -1;
+  EXPECT_TRUE(s.WaitEnded(&status, 15000)) << s.Capture();
+  EXPECT_EQ(status, 0) << s.Capture();
 }
 
 }  // namespace

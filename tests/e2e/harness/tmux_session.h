@@ -7,25 +7,33 @@
 //   s->SendText("readme.txt");                             // literal text
 //   s->SendBytes("\x1b[1;2R");                             // raw bytes
 //   std::string screen = s->WaitQuiet();                   // lines joined by '\n'
+//   int status;
+//   s->WaitEnded(&status);                                 // its exit status
 //
 // Link zol_e2e_harness (tests/e2e/CMakeLists.txt) to use it. Every session
 // has its own tmux server (its own socket in a temporary directory), so
 // tests may run in parallel. The command runs with
 // TERM=xterm-256color and a UTF-8 locale (C.UTF-8) at 80 x 25 unless told
-// otherwise; the pane stays after the command ends, so its last screen and
-// exit status can still be read.
+// otherwise, with the leak check of sanitized programs off unless the
+// options set ASAN_OPTIONS; the pane stays after the command ends, exactly
+// as the command left it, so its last screen and exit status can still be
+// read. When the session goes, so does every process started under it.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "run_command.h"
 
 namespace e2e {
 
 struct SessionOptions {
   int columns = 80;
   int rows = 25;
-  std::vector<std::string> env;  // extra "NAME=value" for the command
-  std::string cwd;               // working directory; empty: the test's
+  std::vector<std::string> env;    // extra "NAME=value" for the command
+  std::vector<std::string> unset;  // names taken out of the command's environment
+  std::string cwd;                 // working directory; empty: the test's
 };
 
 class TmuxSession {
@@ -33,6 +41,13 @@ class TmuxSession {
   // Null (with the reason on standard error) when tmux cannot start it.
   static std::unique_ptr<TmuxSession> Start(const std::vector<std::string>& argv,
                                             const SessionOptions& options = {});
+  // The same for a command line run by /bin/sh.
+  static std::unique_ptr<TmuxSession> StartShell(const std::string& command_line,
+                                                 const SessionOptions& options = {});
+  // Whether tmux can be run at all (tests skip when it cannot).
+  static bool Available();
+  // Ends every process under the session's panes (TERM, then KILL), then
+  // the server.
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -43,13 +58,19 @@ class TmuxSession {
   void SendText(const std::string& utf8);
   void SendBytes(const std::string& bytes);
 
-  // The screen now: one line per row, trailing blanks cut, joined by '\n'.
-  // With colours: SGR sequences as tmux keeps them (capture-pane -e).
-  std::string Capture(bool with_colours = false);
+  // The screen now: one line per row, trailing blanks cut (unless kept),
+  // trailing empty rows dropped, joined by '\n'. With colours: SGR
+  // sequences as tmux keeps them (capture-pane -e).
+  std::string Capture(bool with_colours = false, bool keep_trailing_blanks = false);
+  // The screen now as tmux gives it, one string per row of the pane.
+  std::vector<std::string> Rows();
   // The screen once it has stayed the same for quiet_ms (or at the timeout).
   std::string WaitQuiet(int quiet_ms = 150, int timeout_ms = 10000);
   // Waits until the screen shows `text`; false at the timeout.
   bool WaitFor(const std::string& text, int timeout_ms = 10000);
+  // Waits until `ready` holds for the screen (as Capture returns it); false
+  // at the timeout.
+  bool WaitUntil(const std::function<bool(const std::string& screen)>& ready, int timeout_ms = 10000);
   // Row `row` of a screen as Capture returns it ("" past the end).
   static std::string Line(const std::string& screen, int row);
 
@@ -62,23 +83,13 @@ class TmuxSession {
 
  private:
   TmuxSession() = default;
+  static std::unique_ptr<TmuxSession> StartWords(const std::string& words, const SessionOptions& options);
   // Runs tmux with these arguments on this session's server; its output.
   std::string Tmux(const std::vector<std::string>& args, int* exit_status = nullptr);
+  std::string CaptureRaw(bool with_colours, bool keep_trailing_blanks);
 
   std::string dir_;     // temporary directory: socket and configuration
   std::string socket_;
 };
-
-// A word quoted for /bin/sh; the output of a shell command line.
-std::string ShellQuote(const std::string& s);
-std::string CommandOutput(const std::string& shell_command);
-
-// A command run to its end without a terminal, its output collected.
-struct RunResult {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out, err;
-};
-RunResult RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                     int timeout_ms = 20000);
 
 }  // namespace e2e
