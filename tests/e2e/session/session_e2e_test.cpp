@@ -99,7 +99,10 @@ TEST_F(SessionTest, EndingTheSessionEndsEveryProcessStartedUnderIt) {
   } cases[] = {
       {"still running: a child of the pane and an orphan re-parented away",
        stubborn + "child & (" + stubborn + "orphan &); wait", {"child", "orphan"}},
-      {"the command has ended; its background child stays", stubborn + "left &", {"left"}},
+      // The command waits for its child to be set up (ignoring SIGHUP) before
+      // it ends, or the pane's hang-up could take the child first.
+      {"the command has ended; its background child stays",
+       stubborn + "left & while [ ! -s \"$PIDS/left\" ]; do sleep 0.05; done", {"left"}},
   };
   for (const Case& c : cases) {
     auto s = TmuxSession::StartShell(c.command, {.env = {"PIDS=" + dir_.string()}});
