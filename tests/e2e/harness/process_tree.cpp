@@ -1,6 +1,7 @@
 #include "process_tree.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -27,11 +28,18 @@ struct Stat {
 // 22nd field); comm may hold blanks and parentheses, so fields count from
 // the last ')'.
 bool ReadStat(int pid, Stat* st) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return false;
-  std::istringstream fields(text.substr(close + 1));
+  // Plain read(2): a process that ends meanwhile makes the read fail with
+  // ESRCH, which a stream buffer would throw from inside a destructor.
+  int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1024];
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return false;
+  const std::string text(buf, size_t(n));
+  size_t comm_end = text.rfind(')');
+  if (comm_end == std::string::npos) return false;
+  std::istringstream fields(text.substr(comm_end + 1));
   std::string skip;
   int pgrp = 0;
   if (!(fields >> st->state >> st->ppid >> pgrp >> st->session)) return false;
