@@ -19,13 +19,9 @@
 namespace zol {
 
 char LetterOfKey(uint8_t keyNumber) {
-  static const char kRow1[] = "QWERTYUIOP";  // 10h-19h
-  static const char kRow2[] = "ASDFGHJKL";   // 1Dh-25h
-  static const char kRow3[] = "ZXCVBNM";     // 29h-2Fh
-  if (keyNumber >= 0x10 && keyNumber <= 0x19) return kRow1[keyNumber - 0x10];
-  if (keyNumber >= 0x1D && keyNumber <= 0x25) return kRow2[keyNumber - 0x1D];
-  if (keyNumber >= 0x29 && keyNumber <= 0x2F) return kRow3[keyNumber - 0x29];
-  return 0;
+  // Only the letter keys type a capital with SHIFT.
+  char ch = char(platform::KeyChar(keyNumber, true));
+  return ch >= 'A' && ch <= 'Z' ? ch : 0;
 }
 
 namespace {
@@ -107,75 +103,75 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
   int16_t& pane = s.activePane;
   int16_t& row = s.cursorRow;
   switch (code) {
-    case key::Up: case key::Down: case key::RollUp: case key::RollDown:
+    case kKeyUp: case kKeyDown: case kKeyRollUp: case kKeyRollDown:
       return CursorMovementKey(pane, &row, code, shift);
-    case key::Left:
+    case kKeyLeft:
       return FocusToTreePane(&pane, &row);
-    case key::Right:
+    case kKeyRight:
       return FocusToFilePane(&pane, &row);
-    case key::Tab:
+    case kKeyTab:
       if (g_Panel.PendingOp != 0) return kCodeWait;
-      return InTree() ? key::Right : key::Left;
-    case key::Space:
+      return InTree() ? kKeyRight : kKeyLeft;
+    case kKeySpace:
       return SpaceKey(pane, row);
-    case key::HomeClr:
+    case kKeyHomeClr:
       return HomeClrKey(pane, row);
-    case key::Return:
+    case kKeyReturn:
       return ReturnKey();
-    case key::Esc: case key::Q:
+    case kKeyEsc: case kKeyQ:
       return QuitOrClearMarks(shift);
-    case key::Yen:
+    case kKeyYen:
       return RootKey(pane);
-    case key::AtMark:
+    case kKeyAtMark:
       return AtMarkKey();
-    case key::Underscore:
+    case kKeyUnderscore:
       return UnderscoreKey();
-    case key::Colon: case key::KeypadStar:
+    case kKeyColon: case kKeyKpStar:
       return Shifted(shift) ? SetPattern(pane, "*.*") : kCodeWait;
-    case key::W: case key::ShiftFn(6):
+    case kKeyW: case ShiftFunctionKey(6):
       return SetPattern(pane, nullptr);
-    case key::L: case key::Fn(1):
+    case kKeyL: case FunctionKey(1):
       return DriveSelection();
-    case key::A: case key::Fn(2): case key::ShiftFn(2):
+    case kKeyA: case FunctionKey(2): case ShiftFunctionKey(2):
       NoteFileCursor();
       if (Shifted(shift)) return SetAttributeMask(pane);
       return SetAttributes(pane, row, shift);
-    case key::C: case key::Fn(3): case key::ShiftFn(3):
+    case kKeyC: case FunctionKey(3): case ShiftFunctionKey(3):
       return CopyKey(shift);
-    case key::D: case key::Del: case key::Fn(4): case key::ShiftFn(4):
+    case kKeyD: case kKeyDel: case FunctionKey(4): case ShiftFunctionKey(4):
       return DeleteKey(shift);
-    case key::M: case key::Fn(5):
+    case kKeyM: case FunctionKey(5):
       SaveForReturn();
       return PrepareMove(pane, CursorEntry());
-    case key::S: case key::Fn(6):
+    case kKeyS: case FunctionKey(6):
       return SortKeyCommand();
-    case key::R: case key::Fn(7): case key::ShiftFn(7):
-      return RenameKey(code == key::ShiftFn(7) ? uint16_t(shift | kShiftShift) : shift);
-    case key::V:
+    case kKeyR: case FunctionKey(7): case ShiftFunctionKey(7):
+      return RenameKey(code == ShiftFunctionKey(7) ? uint16_t(shift | kShiftShift) : shift);
+    case kKeyV:
       if (Shifted(shift)) return NarrowTreeKey(pane);
       return HandOverKey(kHandOverView, Cfg().Viewer);
-    case key::Fn(8):
+    case FunctionKey(8):
       return HandOverKey(kHandOverView, Cfg().Viewer);
-    case key::E: case key::Fn(9):
+    case kKeyE: case FunctionKey(9):
       return HandOverKey(kHandOverEdit, Cfg().Editor);
-    case key::X: case key::Fn(10):
+    case kKeyX: case FunctionKey(10):
       return ExecuteKey();
-    case key::H: case key::ShiftFn(10):
+    case kKeyH: case ShiftFunctionKey(10):
       return HandOverKey(kHandOverShell, "command");
-    case key::T: case key::ShiftFn(1):
+    case kKeyT: case ShiftFunctionKey(1):
       return TreeRescanKey(pane);
-    case key::K: case key::ShiftFn(5):
+    case kKeyK: case ShiftFunctionKey(5):
       return InTree() ? MakeDirectory(NodeUnderCursor()) : kCodeBell;
-    case key::P: case key::ShiftFn(8):
+    case kKeyP: case ShiftFunctionKey(8):
       return Pack(pane, row);
-    case key::U: case key::ShiftFn(9):
+    case kKeyU: case ShiftFunctionKey(9):
       SaveForReturn();
       return Unpack(pane, row);
-    case key::F:
+    case kKeyF:
       return FindFiles(&pane, &row);
-    case key::I:
+    case kKeyI:
       return ShowDriveInfo();
-    case key::Help:
+    case kKeyHelp:
       return ShowHelp();
     case kCodeRedraw:
       return RedrawPanels(code, pane, &row, s.foundName);
@@ -189,19 +185,19 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
 uint8_t CtrlKey(uint8_t code, uint16_t /*shift*/) {
   LoopState& s = g_Loop;
   switch (code) {
-    case key::S: case key::Caret: case key::Yen: case key::RollUp: case key::RollDown:
+    case kKeyS: case kKeyCaret: case kKeyYen: case kKeyRollUp: case kKeyRollDown:
       return TreeSearchKey(s.activePane, s.cursorRow, code);
-    case key::R:
+    case kKeyR:
       return ReverseMarksKey(s.activePane, s.cursorRow);
-    case key::T: case key::B:
+    case kKeyT: case kKeyB:
       return TopBottomKey(s.activePane, s.cursorRow, code);
-    case key::P:
+    case kKeyP:
       return GoToSubstTarget(s.activePane, &s.cursorRow);
-    case key::C:
+    case kKeyC:
       return CopyPathToStart();
-    case key::V:
+    case kKeyV:
       return ToggleQuickView();
-    case key::Left: case key::Right: case key::Up: case key::Down:
+    case kKeyLeft: case kKeyRight: case kKeyUp: case kKeyDown:
       return TreeWalkKey(s.activePane, s.cursorRow, code);
     default:
       return kCodeBell;
@@ -217,12 +213,12 @@ uint8_t MacroKey(uint8_t code, uint16_t shift) {
     return RunMacro(int16_t(s.macroCursor + (Shifted(shift) ? 26 : 0)));
   }
   switch (code) {
-    case key::Return:
+    case kKeyReturn:
       return RunMacro(int16_t(s.macroCursor + (Shifted(shift) ? 26 : 0)));
-    case key::Left: s.macroCursor = wrap(s.macroCursor + 13); break;
-    case key::Right: s.macroCursor = wrap(s.macroCursor - 13); break;
-    case key::Up: s.macroCursor = wrap(s.macroCursor - 1); break;
-    case key::Down: s.macroCursor = wrap(s.macroCursor + 1); break;
+    case kKeyLeft: s.macroCursor = wrap(s.macroCursor + 13); break;
+    case kKeyRight: s.macroCursor = wrap(s.macroCursor - 13); break;
+    case kKeyUp: s.macroCursor = wrap(s.macroCursor - 1); break;
+    case kKeyDown: s.macroCursor = wrap(s.macroCursor + 1); break;
     default: break;
   }
   MacroListFollow(shift, s.prevShift);

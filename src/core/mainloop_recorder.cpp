@@ -31,7 +31,7 @@ uint8_t AtMarkKey() {
 
 uint8_t UnderscoreKey() {
   KeyRecorder& rec = g_KeyRecorder;
-  if (rec.recording) return key::AtMark;
+  if (rec.recording) return kKeyAtMark;
   rec.playback = rec.buffer;
   return kCodeWait;
 }

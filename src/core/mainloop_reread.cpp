@@ -13,7 +13,7 @@ uint8_t Reread(uint8_t code) {
   // The key that follows a re-read (RIGHT after FEh, the drive selection
   // after an aborted disk error) is not the user's: held CTRL or GRPH must
   // not turn it into another command.
-  if ((code == kCodeReReadReturn && next == key::Right) || next == kCodeDriveSelect) s.plainNext = true;
+  if ((code == kCodeReReadReturn && next == kKeyRight) || next == kCodeDriveSelect) s.plainNext = true;
   return next;
 }
 

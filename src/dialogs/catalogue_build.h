@@ -31,20 +31,20 @@ inline ChoiceGroup Group(const ChoiceOption* options, uint8_t count, uint8_t nex
 
 inline ValueField ListField(uint8_t x, uint8_t y, uint8_t width, const ValueItem* items, uint8_t count,
                             uint8_t initial = 0) {
-  ValueField f{x, y, width, count, kValueLabels, initial, initial, dkey::Right, dkey::Left, {}};
+  ValueField f{x, y, width, count, kValueLabels, initial, initial, kKeyRight, kKeyLeft, {}};
   f.items = items;
   return f;
 }
 
 inline ValueField NumberField(uint8_t x, uint8_t y, uint8_t width, uint8_t count, int16_t base, const char* format) {
-  ValueField f{x, y, width, count, base, 0, 0, dkey::Right, dkey::Left, {}};
+  ValueField f{x, y, width, count, base, 0, 0, kKeyRight, kKeyLeft, {}};
   f.format = format;
   return f;
 }
 
 inline DialogSpec MakeDialog(uint8_t kind, bool bell, uint8_t width, uint8_t height, DialogText* texts, uint8_t textCount,
-                       DialogItems items, uint8_t itemCount, uint8_t nextItemKey = dkey::None,
-                       uint8_t prevItemKey = dkey::None) {
+                       DialogItems items, uint8_t itemCount, uint8_t nextItemKey = kNoKey,
+                       uint8_t prevItemKey = kNoKey) {
   return DialogSpec{uint8_t(kind | (bell ? kDialogBell : 0)),
                     width,
                     height,

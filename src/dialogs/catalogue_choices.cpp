@@ -19,7 +19,7 @@ void BuildQuit(DialogSpec* t) {
       Option(15, 3, LetterKey('N'), " N:中止 "),
       Option(25, 3, LetterKey('Q'), " Q:変更 "),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   t[kDlgQuit] = MakeDialog(kDialogChoice, kBell, 38, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -51,7 +51,7 @@ void BuildInterrupt(DialogSpec* t) {
       Option(14, 3, LetterKey('N'), "N:続行"),
       Option(22, 3, LetterKey('Y'), "Y:中止"),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   t[kDlgInterrupt] = MakeDialog(kDialogChoice, kBell, 46, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -61,7 +61,7 @@ void BuildDiskError(DialogSpec* t) {
       Option(12, 3, LetterKey('R'), "R:再試行"),
       Option(22, 3, LetterKey('A'), " A:中止 "),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   t[kDlgDiskError] = MakeDialog(kDialogChoice, kBell, 46, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -78,7 +78,7 @@ void BuildTreeRescan(DialogSpec* t) {
       Option(26, 3, LetterKey('Y'), " Y:実行 "),
       Option(36, 3, LetterKey('N'), " N:中止 "),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   t[kDlgTreeRescan] = MakeDialog(kDialogChoice, kQuiet, 70, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -89,7 +89,7 @@ void BuildDiskFull(DialogSpec* t) {
       Option(30, 3, LetterKey('N'), "    N:中止    "),
       Option(46, 3, LetterKey('D'), "D:ディスク変更"),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   t[kDlgDiskFull] = MakeDialog(kDialogChoice, kBell, 74, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -101,7 +101,7 @@ void BuildSameName(DialogSpec* t) {
       Option(11, 5, LetterKey('N'), " N:全て上書きコピーしない "),
   };
   // One option below the other: UP and DOWN move between them.
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Down, dkey::Up);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyDown, kKeyUp);
   t[kDlgSameName] = MakeDialog(kDialogChoice, kBell, 70, 7, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -111,7 +111,7 @@ void BuildOverwriteReadOnly(DialogSpec* t) {
       Option(20, 3, LetterKey('Y'), " Y:上書きする "),
       Option(36, 3, LetterKey('N'), " N:上書きしない "),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   t[kDlgOverwriteReadOnly] = MakeDialog(kDialogChoice, kQuiet, 70, 5, texts, CountOf(texts), Groups(&group), 1);
 }
 
@@ -175,8 +175,8 @@ void BuildDriveInfo(DialogSpec* t) {
     texts[i] = DialogText{lines[i].x, lines[i].y, buffers[i]};
     RegisterTextBuffer(kDlgDriveInfo, int(i), buffers[i], size);
   }
-  static const ChoiceOption options[] = {Option(35, 14, dkey::Return, " RET:確認 ")};
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::None, dkey::None);
+  static const ChoiceOption options[] = {Option(35, 14, kKeyReturn, " RET:確認 ")};
+  static ChoiceGroup group = Group(options, CountOf(options), kNoKey, kNoKey);
   t[kDlgDriveInfo] = MakeDialog(kDialogChoice, kQuiet, 80, 16, texts, CountOf(texts), Groups(&group), 1);
 }
 

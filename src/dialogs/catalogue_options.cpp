@@ -60,12 +60,12 @@ void BuildAttributeDialogs(DialogSpec* t) {
       {7, 1, S("ファイル属性を指定してください。")},
   };
   t[kDlgAttributes] = MakeDialog(kDialogOption, kQuiet, 46, 17, attributes, CountOf(attributes), Fields(AttributeFields()),
-                           kAttributeFieldCount, dkey::Down, dkey::Up);
+                           kAttributeFieldCount, kKeyDown, kKeyUp);
   constexpr int kAttributeTexts = 8;
   static DialogText listed[1 + kAttributeTexts] = {{5, 1, S("検索ファイル属性を指定してください。")}};
   for (int i = 0; i < kAttributeTexts; ++i) listed[1 + i] = attributes[i];
   t[kDlgListAttributes] =
-      MakeDialog(kDialogOption, kQuiet, 46, 8, listed, CountOf(listed), Fields(AttributeFields()), 4, dkey::Down, dkey::Up);
+      MakeDialog(kDialogOption, kQuiet, 46, 8, listed, CountOf(listed), Fields(AttributeFields()), 4, kKeyDown, kKeyUp);
 }
 
 void BuildSort(DialogSpec* t) {
@@ -108,7 +108,7 @@ void BuildSort(DialogSpec* t) {
       {9, 10, S("結果書き込み　：　［　　　　］")},
   };
   t[kDlgSort] =
-      MakeDialog(kDialogOption, kQuiet, 54, 12, texts, CountOf(texts), Fields(fields), CountOf(fields), dkey::Down, dkey::Up);
+      MakeDialog(kDialogOption, kQuiet, 54, 12, texts, CountOf(texts), Fields(fields), CountOf(fields), kKeyDown, kKeyUp);
 }
 
 void BuildDirectoryDialogs(DialogSpec* t) {
@@ -131,7 +131,7 @@ void BuildDirectoryDialogs(DialogSpec* t) {
       ListField(55, 6, 6, SwitchValues(), kSwitchValueCount, kOff),
   };
   t[kDlgDirCopy] = MakeDialog(kDialogOption, kQuiet, 74, 8, copyTexts, CountOf(copyTexts), Fields(copyFields),
-                        CountOf(copyFields), dkey::Down, dkey::Up);
+                        CountOf(copyFields), kKeyDown, kKeyUp);
 
   static DialogText deleteTexts[] = {
       {6, 1, S("ディレクトリの削除を行います。削除動作を選択してください。")},
@@ -151,7 +151,7 @@ void BuildDirectoryDialogs(DialogSpec* t) {
       ListField(46, 6, 6, SwitchValues(), kSwitchValueCount, kOff),
   };
   t[kDlgDirDelete] = MakeDialog(kDialogOption, kBell, 70, 8, deleteTexts, CountOf(deleteTexts), Fields(deleteFields),
-                          CountOf(deleteFields), dkey::Down, dkey::Up);
+                          CountOf(deleteFields), kKeyDown, kKeyUp);
 }
 
 }  // namespace

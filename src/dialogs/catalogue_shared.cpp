@@ -4,11 +4,10 @@
 namespace zol::catalogue {
 
 uint8_t LetterKey(char letter) {
-  // A to Z in alphabetical order.
-  static const uint8_t kKeys[26] = {0x1D, 0x2D, 0x2B, 0x1F, 0x12, 0x20, 0x21, 0x22, 0x17, 0x23, 0x24, 0x25, 0x2F,
-                                    0x2E, 0x18, 0x19, 0x10, 0x13, 0x1E, 0x14, 0x16, 0x2C, 0x11, 0x2A, 0x15, 0x29};
-  if (letter < 'A' || letter > 'Z') return dkey::None;
-  return kKeys[letter - 'A'];
+  uint8_t key = kNoKey;
+  bool shifted = false;
+  if (letter < 'A' || letter > 'Z' || !platform::KeyOfChar(uint8_t(letter), &key, &shifted)) return kNoKey;
+  return key;
 }
 
 ValueField* SharedDriveField() {
@@ -33,8 +32,8 @@ ValueField* SharedDriveField() {
 
 const ValueItem* SwitchValues() {
   static const ValueItem values[kSwitchValueCount] = {
-      {dkey::None, 0, S("ＯＦＦ")},
-      {dkey::None, 0, S(" ＯＮ ")},
+      {kNoKey, 0, S("ＯＦＦ")},
+      {kNoKey, 0, S(" ＯＮ ")},
   };
   return values;
 }
@@ -62,7 +61,7 @@ ChoiceGroup* DeleteGroup() {
       Option(58, 6, LetterKey('N'), " N:パス "),
       Option(68, 6, LetterKey('A'), "A:全削除"),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   return &group;
 }
 
@@ -71,13 +70,13 @@ ChoiceGroup* RunStopGroup() {
       Option(31, 3, LetterKey('Y'), " Y:実行 "),
       Option(41, 3, LetterKey('N'), " N:中止 "),
   };
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::Right, dkey::Left);
+  static ChoiceGroup group = Group(options, CountOf(options), kKeyRight, kKeyLeft);
   return &group;
 }
 
 ChoiceGroup* AcknowledgeGroup() {
-  static const ChoiceOption options[] = {Option(30, 3, dkey::Return, " RET:確認 ")};
-  static ChoiceGroup group = Group(options, CountOf(options), dkey::None, dkey::None);
+  static const ChoiceOption options[] = {Option(30, 3, kKeyReturn, " RET:確認 ")};
+  static ChoiceGroup group = Group(options, CountOf(options), kNoKey, kNoKey);
   return &group;
 }
 

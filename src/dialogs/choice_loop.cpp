@@ -49,11 +49,11 @@ int16_t RunChoiceLoop(DialogSpec* dialog, int16_t ox, int16_t oy) {
     uint8_t key = uint8_t(ReadKey(&shift, kKeyWait) >> 8);
     if (n == 0) return 0;
     ChoiceGroup* g = &groups[gi];
-    if (key == dkey::Return) {
+    if (key == kKeyReturn) {
       g->currentOption = uint8_t(o);
       return 0;
     }
-    if (key == dkey::Esc) return -1;
+    if (key == kKeyEsc) return -1;
     if (key == g->nextOptionKey || key == g->prevOptionKey) {
       view.Paint(*g, o, Color_DBFrame);
       o = WrapStep(o, g->optionCount, key == g->nextOptionKey ? 1 : -1);

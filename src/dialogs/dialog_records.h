@@ -9,20 +9,14 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/kbdbios/pc98_keys.h"
+
 namespace zol {
 
-// Key numbers the dialogs know.
-namespace dkey {
-constexpr uint8_t Esc = 0x00;
-constexpr uint8_t Bs = 0x0E;
-constexpr uint8_t Return = 0x1C;
-constexpr uint8_t Del = 0x39;
-constexpr uint8_t Up = 0x3A;
-constexpr uint8_t Left = 0x3B;
-constexpr uint8_t Right = 0x3C;
-constexpr uint8_t Down = 0x3D;
-constexpr uint8_t None = 0xFF;
-}  // namespace dkey
+using namespace platform::keys;
+
+// A hot key or item key that matches no key.
+constexpr uint8_t kNoKey = 0xFF;
 
 // Dialog kinds (bits 0-6 of DialogSpec::kind) and the bell bit.
 constexpr uint8_t kDialogChoice = 1;

@@ -8,6 +8,7 @@
 #include "dialogs/history.h"
 #include "dialogs/line_edit.h"
 #include "platform/console/console.h"
+#include "platform/kbdbios/kbdbios.h"
 #include "screen/keyboard.h"
 #include "screen/textscreen.h"
 
@@ -15,8 +16,6 @@ namespace zol {
 
 namespace {
 
-constexpr uint8_t kShiftBit = 0x01;
-constexpr uint8_t kGrphBit = 0x08;
 constexpr uint8_t kCharBs = 0x08;
 constexpr uint8_t kCharEsc = 0x1B;
 
@@ -77,38 +76,38 @@ int16_t RunInputLine(DialogSpec* dialog, int16_t ox, int16_t oy) {
     uint16_t shift = 0;
     uint16_t code = ReadKey(&shift, kKeyTyped);
     uint8_t key = uint8_t(code >> 8), ch = uint8_t(code & 0xFF);
-    if (ch == kCharBs) key = dkey::Bs;
+    if (ch == kCharBs) key = kKeyBs;
 
-    if (key == dkey::Esc && ch == kCharEsc) {
+    if (key == kKeyEsc && ch == kCharEsc) {
       LineSettle(&ed);
       ShowCursor(0);
       return -1;
     }
     switch (key) {
-      case dkey::Return:
+      case kKeyReturn:
         LineSettle(&ed);
         HistoryAdd(field, field->text);
         ShowCursor(0);
         return 0;
-      case dkey::Left:
-        LineLeft(&ed, shift & kShiftBit);
+      case kKeyLeft:
+        LineLeft(&ed, shift & platform::kShiftShift);
         break;
-      case dkey::Right:
-        LineRight(&ed, shift & kShiftBit);
+      case kKeyRight:
+        LineRight(&ed, shift & platform::kShiftShift);
         break;
-      case dkey::Bs:
+      case kKeyBs:
         LineBackspace(&ed);
         break;
-      case dkey::Del:
+      case kKeyDel:
         LineDelete(&ed);
         break;
-      case dkey::Up:
-      case dkey::Down:
+      case kKeyUp:
+      case kKeyDown:
         LineSettle(&ed);
-        StepHistory(field, &ed, &h, key == dkey::Up, shift & kShiftBit);
+        StepHistory(field, &ed, &h, key == kKeyUp, shift & platform::kShiftShift);
         break;
       default:
-        if (ch >= 0x20 && !(shift & kGrphBit)) {
+        if (ch >= 0x20 && !(shift & platform::kShiftGrph)) {
           LineInsert(&ed, ch);
         } else {
           LineSettle(&ed);

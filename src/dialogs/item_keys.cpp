@@ -5,7 +5,7 @@
 namespace zol {
 
 bool HotKeyMatches(uint8_t hotKey, uint8_t flags, uint8_t key, uint16_t shift) {
-  if (hotKey == dkey::None || hotKey != key) return false;
+  if (hotKey == kNoKey || hotKey != key) return false;
   if (!(flags & kHotShiftRule)) return true;
   return (flags & kHotShiftHeld) == (shift & 1);
 }

@@ -55,11 +55,11 @@ int16_t RunOptionLoop(DialogSpec* dialog, int16_t ox, int16_t oy) {
     uint8_t key = uint8_t(ReadKey(&shift, kKeyWait) >> 8);
     if (n == 0) return 0;
     ValueField* f = &fields[fi];
-    if (key == dkey::Return) {
+    if (key == kKeyReturn) {
       f->currentValue = uint8_t(v);
       return 0;
     }
-    if (key == dkey::Esc) return -1;
+    if (key == kKeyEsc) return -1;
     if (f->valueCount != 0 && (key == f->increaseKey || key == f->decreaseKey)) {
       v = WrapStep(v, f->valueCount, key == f->increaseKey ? 1 : -1);
       f->currentValue = uint8_t(v);

@@ -1,6 +1,7 @@
 // CTRL+P: from a SUBST drive to the drive and directory it stands for.
 #include <cstring>
 
+#include "core/keycodes.h"
 #include "core/panelstate.h"
 #include "fileops/driveinfo.h"
 #include "panel/filelist.h"
@@ -13,18 +14,18 @@ namespace zol {
 uint8_t GoToSubstTarget(int16_t pane, int16_t* cursorRow) {
   const int16_t drive = int16_t(g_Panel.currentPath[0] - 'A');
   const uint32_t entry = GetDirEntryOfDrive(drive);
-  if (platform::PeekW(entry + 0x43) != 0x5000) return 0xF0;
+  if (platform::PeekW(entry + 0x43) != 0x5000) return kCodeBell;
   char target[kPathSize] = {};
   std::memcpy(target, platform::FarPtr(entry), strnlen(reinterpret_cast<const char*>(platform::FarPtr(entry)), kPathSize - 1));
-  if (target[0] < 'A' || target[0] > 'Z' || target[1] != ':') return 0xF0;
-  if (platform::DosSetCurrentDrive(target[0] - 'A') != 0) return 0xF0;
+  if (target[0] < 'A' || target[0] > 'Z' || target[1] != ':') return kCodeBell;
+  if (platform::DosSetCurrentDrive(target[0] - 'A') != 0) return kCodeBell;
   platform::DosChangeDir(target);
   std::memcpy(g_Panel.currentPath, target, kPathSize);
   g_FileList.cursorRow = 0;
   g_FileList.cursorEntry = 0;
   MarkTreeNotLoaded();
   *cursorRow = 0;
-  return pane == 0 ? 0xFF : 0xFE;
+  return pane == 0 ? kCodeReRead : kCodeReReadReturn;
 }
 
 }  // namespace zol

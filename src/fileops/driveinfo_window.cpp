@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/keycodes.h"
 #include "core/panelstate.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
@@ -92,7 +93,7 @@ void FillDriveInfo(const DriveFigures& f) {
 
 uint8_t ShowDriveInfo() {
   DriveFigures figures;
-  if (!ReadDriveFigures(g_Panel.currentPath[0], &figures)) return 0xF0;
+  if (!ReadDriveFigures(g_Panel.currentPath[0], &figures)) return kCodeBell;
   FillDriveInfo(figures);
   RunDialog(Dialog(kDlgDriveInfo));
   return 0;

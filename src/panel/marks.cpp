@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/configblock.h"
+#include "core/keycodes.h"
 #include "core/panelstate.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
@@ -180,7 +181,7 @@ uint8_t MarkAllToggle(int16_t pane, int16_t row) {
     int16_t e = FirstInListOrder();
     for (int16_t n = 0; n < g_FileList.count && e != kNoEntry; ++n, e = EntryAt(e).next)
       if (ToggleMark(e) != kMarkDone) break;
-    return 0xFD;
+    return kCodeRedraw;
   }
   const Here h = CurrentDir();
   for (int i = 0; i < g_Panel.markCount;) {
@@ -199,7 +200,7 @@ uint8_t MarkAllToggle(int16_t pane, int16_t row) {
     }
   }
   ShowStatus(kFilePane, kStatusMarked);
-  return 0xFD;
+  return kCodeRedraw;
 }
 
 bool MarkedFilePath(int16_t record, char* out, size_t size) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/keycodes.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
 #include "dialogs/catalogue.h"
@@ -44,7 +45,7 @@ uint8_t SetPattern(int16_t pane, const char* pattern) {
     return 0;
   }
   ClearAllMarks();
-  return pane == kTreePane ? 0xFF : 0xFE;
+  return pane == kTreePane ? kCodeReRead : kCodeReReadReturn;
 }
 
 }  // namespace zol

@@ -6,16 +6,9 @@
 #pragma once
 #include <cstdint>
 
-namespace zol {
+#include "core/keycodes.h"
 
-constexpr uint8_t kCodeWait = 0x00;
-constexpr uint8_t kCodeBell = 0xF0;
-constexpr uint8_t kCodeRedraw = 0xFD;
-constexpr uint8_t kCodeReReadReturn = 0xFE;
-constexpr uint8_t kCodeReRead = 0xFF;
-constexpr uint8_t kCodeDriveSelect = 0x25;
-constexpr uint8_t kKeyLeft = 0x3B;
-constexpr uint8_t kKeyRight = 0x3C;
+namespace zol {
 
 // FEh, FFh: read the directory, load (or scan) the tree, show it, restore
 // the marks, sort, and go on with the redraw. A directory missing from the

@@ -24,9 +24,6 @@ namespace zol {
 
 namespace {
 
-constexpr uint16_t kShiftHeld = 0x01;
-constexpr uint8_t kKeyS = 0x1E, kKeyCaret = 0x0C, kKeyYen = 0x0D, kKeyT = 0x14, kKeyB = 0x2D;
-
 uint8_t ReReadFor(int16_t pane) { return pane == kTreePane ? kCodeReRead : kCodeReReadReturn; }
 
 // After a jump in the tree: the new directory is shown from its top.
@@ -64,7 +61,7 @@ const char* TreeSearchText() { return SearchField()->text; }
 
 uint8_t CursorMovementKey(int16_t activePane, int16_t* cursorRow, uint8_t key, uint16_t shift) {
   int16_t steps = (key == kKeyRollUp || key == kKeyRollDown) ? 4 : 1;
-  if (shift & kShiftHeld) steps = int16_t(steps * 2);
+  if (shift & kShiftShift) steps = int16_t(steps * 2);
   const int16_t moved = MoveListCursor(activePane, cursorRow, key, steps);
   if (activePane == kTreePane) {
     if (moved == kCursorTreeFailed) {

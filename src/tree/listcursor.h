@@ -3,18 +3,15 @@
 #pragma once
 #include <cstdint>
 
-namespace zol {
+#include "core/keycodes.h"
 
-// Key numbers MoveListCursor knows.
-constexpr uint8_t kKeyRollUp = 0x36;    // forward
-constexpr uint8_t kKeyRollDown = 0x37;  // backward
-constexpr uint8_t kKeyUp = 0x3A;        // backward
-constexpr uint8_t kKeyDown = 0x3D;      // forward
+namespace zol {
 
 // Returned after a failed change of directory in the tree pane (the tree was
 // rescanned and saved; everything must be drawn anew).
 constexpr int16_t kCursorTreeFailed = int16_t(0x8000);
 
+// The keys: ROLL UP and DOWN (forward), ROLL DOWN and UP (backward).
 // Rows moved or scrolled (0 when nothing changed). In the tree pane the node
 // under the cursor becomes the current directory, and when the directory
 // changed the file list is read, its marks restored, sorted and drawn.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/keycodes.h"
 #include "panel/filelist.h"
 
 namespace zol {
@@ -123,10 +124,10 @@ uint16_t SortFiles(int16_t* head, const uint8_t* keys) {
   int count = 0;
   for (int i = 0; i < 4; ++i)
     if ((keys[i] & 0x7F) != kSortNone) collected[count++] = keys[i];
-  if (count == 0) return 0xF0;
+  if (count == 0) return kCodeBell;
   if (g_FileList.count < 2) return 0;
   *head = SortByKeys(count, collected);
-  return 0xFD;
+  return kCodeRedraw;
 }
 
 }  // namespace zol

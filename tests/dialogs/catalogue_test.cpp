@@ -119,7 +119,7 @@ TEST(Catalogue, RecordsSharedBetweenDialogs) {
   ASSERT_EQ(ack->optionCount, 1);
   EXPECT_EQ(ack->options[0].x, 30);
   EXPECT_EQ(ack->options[0].y, 3);
-  EXPECT_EQ(ack->options[0].hotKey, dkey::Return);
+  EXPECT_EQ(ack->options[0].hotKey, kKeyReturn);
   EXPECT_EQ(ack->options[0].label, Sj(" RET:確認 "));
 }
 
@@ -246,15 +246,15 @@ TEST(Catalogue, OptionPositionsAndKeys) {
     std::vector<char> keys;
     uint8_t next, prev;
   } rows[] = {
-      {kDlgQuit, {5, 15, 25}, {'Y', 'N', 'Q'}, dkey::Right, dkey::Left},
-      {kDlgDelete, {48, 58, 68}, {'Y', 'N', 'A'}, dkey::Right, dkey::Left},
-      {kDlgInterrupt, {14, 22}, {'N', 'Y'}, dkey::Right, dkey::Left},
-      {kDlgDiskError, {12, 22}, {'R', 'A'}, dkey::Right, dkey::Left},
-      {kDlgClearMarks, {31, 41}, {'Y', 'N'}, dkey::Right, dkey::Left},
-      {kDlgTreeRescan, {26, 36}, {'Y', 'N'}, dkey::Right, dkey::Left},
-      {kDlgDiskFull, {14, 30, 46}, {'Y', 'N', 'D'}, dkey::Right, dkey::Left},
-      {kDlgSameName, {11, 11, 11}, {'T', 'U', 'N'}, dkey::Down, dkey::Up},
-      {kDlgOverwriteReadOnly, {20, 36}, {'Y', 'N'}, dkey::Right, dkey::Left},
+      {kDlgQuit, {5, 15, 25}, {'Y', 'N', 'Q'}, kKeyRight, kKeyLeft},
+      {kDlgDelete, {48, 58, 68}, {'Y', 'N', 'A'}, kKeyRight, kKeyLeft},
+      {kDlgInterrupt, {14, 22}, {'N', 'Y'}, kKeyRight, kKeyLeft},
+      {kDlgDiskError, {12, 22}, {'R', 'A'}, kKeyRight, kKeyLeft},
+      {kDlgClearMarks, {31, 41}, {'Y', 'N'}, kKeyRight, kKeyLeft},
+      {kDlgTreeRescan, {26, 36}, {'Y', 'N'}, kKeyRight, kKeyLeft},
+      {kDlgDiskFull, {14, 30, 46}, {'Y', 'N', 'D'}, kKeyRight, kKeyLeft},
+      {kDlgSameName, {11, 11, 11}, {'T', 'U', 'N'}, kKeyDown, kKeyUp},
+      {kDlgOverwriteReadOnly, {20, 36}, {'Y', 'N'}, kKeyRight, kKeyLeft},
   };
   for (const Row& r : rows) {
     const ChoiceGroup& g = Dialog(r.no)->items.groups[0];

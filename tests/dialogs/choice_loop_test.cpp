@@ -9,8 +9,6 @@
 namespace zol::test {
 namespace {
 
-constexpr uint8_t kKeyA = 0x1D, kKeyB = 0x2D, kKeyC = 0x2B, kKeyD = 0x1F;
-
 // Two groups on rows 1 and 2 of a 40 x 5 window; DOWN and UP move between them.
 struct TwoGroups {
   ChoiceOption first[3] = {
@@ -23,10 +21,10 @@ struct TwoGroups {
       {6, 2, kKeyD, kHotEnds, "b2"},
   };
   ChoiceGroup groups[2] = {
-      {3, 0, 0, dkey::Right, dkey::Left, first},
-      {2, 0, 0, dkey::Right, dkey::Left, second},
+      {3, 0, 0, kKeyRight, kKeyLeft, first},
+      {2, 0, 0, kKeyRight, kKeyLeft, second},
   };
-  DialogSpec dialog{kDialogChoice, 40, 5, 0, nullptr, 2, 0, dkey::Down, dkey::Up, {}};
+  DialogSpec dialog{kDialogChoice, 40, 5, 0, nullptr, 2, 0, kKeyDown, kKeyUp, {}};
   TwoGroups(int init0, int init1) {
     groups[0].initialOption = uint8_t(init0);
     groups[1].initialOption = uint8_t(init1);
@@ -113,7 +111,7 @@ TEST_F(ChoiceLoop, CatalogueAnswers) {
 }
 
 TEST_F(ChoiceLoop, WithoutGroupsAnyKeyAccepts) {
-  DialogSpec dialog{kDialogChoice, 40, 5, 0, nullptr, 0, 0, dkey::None, dkey::None, {}};
+  DialogSpec dialog{kDialogChoice, 40, 5, 0, nullptr, 0, 0, kNoKey, kNoKey, {}};
   for (uint16_t key : {kEsc, Key(0x62), kReturn}) {
     KeyScript keys({{key}});
     EXPECT_EQ(RunDialog(&dialog), 0);

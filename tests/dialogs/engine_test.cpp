@@ -22,7 +22,7 @@ TEST(Placement, CentredByTheLayoutRows) {
       {46, 17, 25, {17, 4, 62, 20}}, {46, 5, 20, {17, 7, 62, 11}}, {70, 5, 26, {5, 10, 74, 14}},
   };
   for (auto c : cases) {
-    DialogSpec dialog{kDialogChoice, c.width, c.height, 0, nullptr, 0, 0, dkey::None, dkey::None, {}};
+    DialogSpec dialog{kDialogChoice, c.width, c.height, 0, nullptr, 0, 0, kNoKey, kNoKey, {}};
     DialogPlace p = PlaceDialog(dialog, c.rows);
     EXPECT_EQ(p.left, c.place.left) << int(c.width) << "x" << int(c.height) << " on " << c.rows;
     EXPECT_EQ(p.top, c.place.top) << int(c.width) << "x" << int(c.height) << " on " << c.rows;
@@ -80,7 +80,7 @@ TEST_F(Engine, NoWindowMeansNothingShownAndNoKeyRead) {
     uint8_t height = width == 82 ? 5 : 27;  // off the screen to the left, or above it
     char text[16] = "keep";
     InputField in{2, 1, 8, 7, 0, 0, text};
-    DialogSpec dialog{kDialogInput, width, height, 0, nullptr, 1, 0, dkey::None, dkey::None, {}};
+    DialogSpec dialog{kDialogInput, width, height, 0, nullptr, 1, 0, kNoKey, kNoKey, {}};
     dialog.items.input = &in;
     KeyScript keys({{Letter('x')}, {kReturn}});
     EXPECT_EQ(RunDialog(&dialog), kDialogNoWindow);

@@ -20,7 +20,7 @@ class InputHistory : public HistoryTest {
   static constexpr int kX = 19 + 15, kY = 10 + 3;
   char buffer[13] = {};
   InputField field{15, 3, 12, 0, uint16_t(offsetof(HistoryPage, newName)), 512, buffer};
-  DialogSpec dialog{kDialogInput, 42, 5, 0, nullptr, 1, 0, dkey::None, dkey::None, {}};
+  DialogSpec dialog{kDialogInput, 42, 5, 0, nullptr, 1, 0, kNoKey, kNoKey, {}};
 
   void SetUp() override {
     HistoryTest::SetUp();

@@ -18,7 +18,7 @@ class InputLine : public DialogTest {
   static constexpr int kX = 19 + 15, kY = 10 + 3;
   char buffer[64] = {};
   InputField field{15, 3, 12, 0, 0, 0, buffer};
-  DialogSpec dialog{kDialogInput, 42, 5, 0, nullptr, 1, 0, dkey::None, dkey::None, {}};
+  DialogSpec dialog{kDialogInput, 42, 5, 0, nullptr, 1, 0, kNoKey, kNoKey, {}};
   void SetUp() override {
     DialogTest::SetUp();
     dialog.items.input = &field;

@@ -126,7 +126,7 @@ TEST_F(OptionLoop, PresetBeyondTheRangeStandsAtTheLastValue) {
 }
 
 TEST_F(OptionLoop, WithoutFieldsAnyKeyAccepts) {
-  DialogSpec dialog{kDialogOption, 40, 5, 0, nullptr, 0, 0, dkey::None, dkey::None, {}};
+  DialogSpec dialog{kDialogOption, 40, 5, 0, nullptr, 0, 0, kNoKey, kNoKey, {}};
   KeyScript keys({{kEsc}});
   EXPECT_EQ(RunDialog(&dialog), 0);
 }

@@ -1,6 +1,5 @@
 // The host's text encoding, taken from the environment's locale without
 // changing the program's own (the terminal may set it for itself).
-#include <errno.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "platform/console/console_host.h"
+#include "platform/sjis/iconv_loop.h"
 #include "platform/sjis/sjis.h"
 
 namespace platform {
@@ -47,28 +47,7 @@ const LocaleTarget& HostTarget() {
 
 std::string ConvertWith(iconv_t cd, std::string_view sjis) {
   std::string out;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  size_t pos = 0;
-  char buf[1024];
-  while (pos < sjis.size()) {
-    char* src = const_cast<char*>(sjis.data() + pos);
-    size_t left = sjis.size() - pos;
-    char* dst = buf;
-    size_t room = sizeof buf;
-    size_t r = iconv(cd, &src, &left, &dst, &room);
-    int err = errno;
-    out.append(buf, size_t(dst - buf));
-    pos = sjis.size() - left;
-    if (r != size_t(-1) || err == E2BIG) continue;
-    out.push_back('?');
-    pos += SjisCharLen(sjis, pos);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  // Shift sequences of stateful encodings back to the initial state.
-  char* dst = buf;
-  size_t room = sizeof buf;
-  iconv(cd, nullptr, nullptr, &dst, &room);
-  out.append(buf, size_t(dst - buf));
+  IconvAppend(cd, sjis, "?", SjisCharLen, &out);
   return out;
 }
 

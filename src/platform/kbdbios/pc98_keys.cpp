@@ -126,8 +126,8 @@ bool KeyOfChar(uint8_t ch, uint8_t* key, bool* shifted) {
 
 uint16_t MakeKeyCode(uint8_t key, uint8_t mods, uint8_t ch) {
   if (key >= kKeyF1 && key <= kKeyF1 + 9) {
-    if (mods & kShiftCtrl) return uint16_t((key + 0x30) << 8);
-    if (mods & kShiftShift) return uint16_t((key + 0x20) << 8);
+    if (mods & kShiftCtrl) return uint16_t((key - kKeyF1 + kKeyCtrlF1) << 8);
+    if (mods & kShiftShift) return uint16_t((key - kKeyF1 + kKeyShiftF1) << 8);
     return uint16_t(key << 8);
   }
   if ((mods & kShiftCtrl) && ch >= 0x20 && ch <= 0x7E) {
@@ -186,7 +186,7 @@ bool KeyOfName(std::string_view name, uint8_t* key) {
       if (n > 10) return false;
     }
     if (n < 1) return false;
-    *key = uint8_t(kKeyF1 + n - 1);
+    *key = FunctionKey(n);
     return true;
   }
   if (name.size() == 3 && EqualsNoCase(name.substr(0, 2), "KP") && name[2] >= '0' && name[2] <= '9') {

@@ -15,10 +15,47 @@
 
 namespace platform {
 
+// The key numbers (the high byte of a key code), in a namespace of their own
+// so that a module can take them all in with one using-directive.
+inline namespace keys {
+
 constexpr uint8_t kKeyEsc = 0x00;
+constexpr uint8_t kKeyCaret = 0x0C;  // ^
+constexpr uint8_t kKeyYen = 0x0D;    // the backslash key
 constexpr uint8_t kKeyBs = 0x0E;
 constexpr uint8_t kKeyTab = 0x0F;
+constexpr uint8_t kKeyQ = 0x10;
+constexpr uint8_t kKeyW = 0x11;
+constexpr uint8_t kKeyE = 0x12;
+constexpr uint8_t kKeyR = 0x13;
+constexpr uint8_t kKeyT = 0x14;
+constexpr uint8_t kKeyY = 0x15;
+constexpr uint8_t kKeyU = 0x16;
+constexpr uint8_t kKeyI = 0x17;
+constexpr uint8_t kKeyO = 0x18;
+constexpr uint8_t kKeyP = 0x19;
+constexpr uint8_t kKeyAtMark = 0x1A;
+constexpr uint8_t kKeyOpenBracket = 0x1B;  // [
 constexpr uint8_t kKeyReturn = 0x1C;
+constexpr uint8_t kKeyA = 0x1D;
+constexpr uint8_t kKeyS = 0x1E;
+constexpr uint8_t kKeyD = 0x1F;
+constexpr uint8_t kKeyF = 0x20;
+constexpr uint8_t kKeyG = 0x21;
+constexpr uint8_t kKeyH = 0x22;
+constexpr uint8_t kKeyJ = 0x23;
+constexpr uint8_t kKeyK = 0x24;
+constexpr uint8_t kKeyL = 0x25;
+constexpr uint8_t kKeyColon = 0x27;
+constexpr uint8_t kKeyCloseBracket = 0x28;  // ]
+constexpr uint8_t kKeyZ = 0x29;
+constexpr uint8_t kKeyX = 0x2A;
+constexpr uint8_t kKeyC = 0x2B;
+constexpr uint8_t kKeyV = 0x2C;
+constexpr uint8_t kKeyB = 0x2D;
+constexpr uint8_t kKeyN = 0x2E;
+constexpr uint8_t kKeyM = 0x2F;
+constexpr uint8_t kKeyUnderscore = 0x33;
 constexpr uint8_t kKeySpace = 0x34;
 constexpr uint8_t kKeyXfer = 0x35;
 constexpr uint8_t kKeyRollUp = 0x36;    // PageDown
@@ -39,7 +76,9 @@ constexpr uint8_t kKeyKpEqual = 0x4D;
 constexpr uint8_t kKeyKpComma = 0x4F;
 constexpr uint8_t kKeyKpPoint = 0x50;
 constexpr uint8_t kKeyNfer = 0x51;
-constexpr uint8_t kKeyF1 = 0x62;  // f1-f10: 62h-6Bh
+constexpr uint8_t kKeyF1 = 0x62;       // f1-f10: 62h-6Bh
+constexpr uint8_t kKeyShiftF1 = 0x82;  // SHIFT+f1-f10 in a key code: 82h-8Bh
+constexpr uint8_t kKeyCtrlF1 = 0x92;   // CTRL+f1-f10 in a key code: 92h-9Bh
 constexpr uint8_t kKeyShift = 0x70;
 constexpr uint8_t kKeyCaps = 0x71;
 constexpr uint8_t kKeyKana = 0x72;
@@ -49,6 +88,12 @@ constexpr uint8_t kKeyCtrl = 0x74;
 // (a double-byte character comes as two such key codes, lead byte first).
 // No command is bound to it, and it is never 00h (ESC).
 constexpr uint8_t kKeyText = 0x7F;
+
+// fn (1-10) plain and with SHIFT.
+constexpr uint8_t FunctionKey(int n) { return uint8_t(kKeyF1 + n - 1); }
+constexpr uint8_t ShiftFunctionKey(int n) { return uint8_t(kKeyShiftF1 + n - 1); }
+
+}  // namespace keys
 
 // Keypad digit 0-9 -> key number.
 uint8_t KeypadDigitKey(int digit);

@@ -230,14 +230,14 @@ size_t InputDecoder::DecodeText(size_t at, uint8_t extra, bool force, int64_t no
   if (b < 0x20 || b == 0x7F) {
     Key k{0, extra, 0};
     switch (b) {
-      case 0x00: k = {0x1A, uint8_t(extra | kShiftCtrl), '@'}; break;
+      case 0x00: k = {kKeyAtMark, uint8_t(extra | kShiftCtrl), '@'}; break;
       case 0x08: case 0x7F: k = {kKeyBs, extra, 0x08}; break;
       case 0x09: k = {kKeyTab, extra, 0x09}; break;
       case 0x0D: k = {kKeyReturn, extra, 0x0D}; break;
-      case 0x1C: k = {0x0D, uint8_t(extra | kShiftCtrl), '\\'}; break;
-      case 0x1D: k = {0x28, uint8_t(extra | kShiftCtrl), ']'}; break;
-      case 0x1E: k = {0x0C, uint8_t(extra | kShiftCtrl), '^'}; break;
-      case 0x1F: k = {0x33, uint8_t(extra | kShiftCtrl), '_'}; break;
+      case 0x1C: k = {kKeyYen, uint8_t(extra | kShiftCtrl), '\\'}; break;
+      case 0x1D: k = {kKeyCloseBracket, uint8_t(extra | kShiftCtrl), ']'}; break;
+      case 0x1E: k = {kKeyCaret, uint8_t(extra | kShiftCtrl), '^'}; break;
+      case 0x1F: k = {kKeyUnderscore, uint8_t(extra | kShiftCtrl), '_'}; break;
       default: {  // ^A-^Z
         uint8_t letter = uint8_t('a' + b - 1);
         bool shifted;
@@ -279,7 +279,7 @@ size_t InputDecoder::DecodeCsi(size_t at, uint8_t extra, bool force, int64_t now
     if (n - at > kMaxSequence) return n;
     if (!force) return 0;
     if (at == n) {  // "ESC [" and nothing more: Alt+[
-      Deliver({0x1B, uint8_t(extra | kShiftGrph), '['}, now, out);
+      Deliver({kKeyOpenBracket, uint8_t(extra | kShiftGrph), '['}, now, out);
       return n;
     }
     return n;  // a broken sequence is dropped
@@ -350,7 +350,7 @@ size_t InputDecoder::DecodeSs3(size_t at, uint8_t extra, bool force, int64_t now
   while (i < n && pending_[i] >= '0' && pending_[i] <= '9') m = m * 10 + (pending_[i++] - '0');
   if (i >= n) {
     if (!force) return 0;
-    if (at == n) Deliver({0x18, uint8_t(extra | kShiftGrph | kShiftShift), 'O'}, now, out);  // Alt+O
+    if (at == n) Deliver({kKeyO, uint8_t(extra | kShiftGrph | kShiftShift), 'O'}, now, out);  // Alt+O
     return n;
   }
   uint8_t mods = uint8_t(ModsOfParam(m) | extra);
@@ -364,7 +364,7 @@ size_t InputDecoder::DecodeSs3(size_t at, uint8_t extra, bool force, int64_t now
     case 'H': key = kKeyHomeClr; break;
     case 'F': key = kKeyHelp; break;
     case 'E': key = KeypadDigitKey(5); break;
-    case 'P': case 'Q': case 'R': case 'S': key = uint8_t(kKeyF1 + (f - 'P')); break;
+    case 'P': case 'Q': case 'R': case 'S': key = FunctionKey(f - 'P' + 1); break;
     case 'j': key = kKeyKpStar; break;
     case 'k': key = kKeyKpPlus; break;
     case 'l': key = kKeyKpComma; break;

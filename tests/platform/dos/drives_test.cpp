@@ -116,11 +116,22 @@ TEST_F(DosTest, TheCurrentDirectoryIsSharedWithAChildProcess) {
 TEST_F(DosTest, FreeSpaceFiguresAgreeWithTheHost) {
   DosFreeSpace f;
   DosFreeSpaceExact x;
-  ASSERT_EQ(DosGetFreeSpace(3, &f), 0);
-  ASSERT_EQ(DosGetFreeSpaceExact(3, &x), 0);
-  struct statvfs sv;
-  statvfs(C().c_str(), &sv);
-  EXPECT_EQ(x.available_bytes, uint64_t(sv.f_bavail) * sv.f_frsize);
+  // Other tests write to the same disk meanwhile: compare with the host only
+  // over a window in which the host's figure stood still.
+  auto host = [&] {
+    struct statvfs sv;
+    statvfs(C().c_str(), &sv);
+    return uint64_t(sv.f_bavail) * sv.f_frsize;
+  };
+  uint64_t before = 0, after = 1;
+  for (int tries = 0; tries < 20 && before != after; ++tries) {
+    before = host();
+    ASSERT_EQ(DosGetFreeSpace(3, &f), 0);
+    ASSERT_EQ(DosGetFreeSpaceExact(3, &x), 0);
+    after = host();
+  }
+  ASSERT_EQ(before, after) << "the disk never stood still";
+  EXPECT_EQ(x.available_bytes, before);
   uint64_t cluster = uint64_t(f.sectors_per_cluster) * f.bytes_per_sector;
   uint64_t avail = uint64_t(f.available_clusters) * cluster;
   // The 32-bit product a caller makes never wraps, and is exact up to a cluster below 2 GB.
