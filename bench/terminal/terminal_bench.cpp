@@ -72,21 +72,7 @@ class CountingPty {
 void Put(int x, int y, const char* utf8, uint8_t attr) {
   std::string sjis;
   Utf8ToSjis(utf8, &sjis);
-  for (size_t i = 0; i < sjis.size() && x < kTextColumns; ++i) {
-    auto b = uint8_t(sjis[i]);
-    if (i + 1 < sjis.size() && IsSjisLeadStrict(b) && x + 1 < kTextColumns) {
-      uint16_t jis = SjisToJisCode(uint16_t(b << 8 | uint8_t(sjis[i + 1])));
-      CellCode(x, y) = uint16_t((jis & 0xFF) << 8 | ((jis >> 8) - 0x20));
-      CellCode(x + 1, y) = uint16_t(((jis & 0xFF) + 0x80) << 8 | ((jis >> 8) - 0x20));
-      CellAttr(x, y) = CellAttr(x + 1, y) = attr;
-      x += 2;
-      ++i;
-    } else {
-      CellCode(x, y) = b;
-      CellAttr(x, y) = attr;
-      ++x;
-    }
-  }
+  VramPutRow(x, y, sjis, attr);
 }
 
 // A file manager's screen: a frame, a list of ASCII and Japanese names, a

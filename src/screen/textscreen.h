@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/vram/vram.h"
+
 namespace zol {
 
 // Normal attribute: white, shown, no effects. Every clear writes it.
@@ -63,9 +65,7 @@ int IsKanjiPair(uint16_t pair);
 uint16_t SjisToJis(uint16_t sjis);
 
 // The two cell words of a double-byte character with JIS code `jis`.
-constexpr uint16_t KanjiLeftCell(uint16_t jis) {
-  return uint16_t(((jis & 0xFF) << 8) | (((jis >> 8) - 0x20) & 0xFF));
-}
-constexpr uint16_t KanjiRightCell(uint16_t jis) { return uint16_t(KanjiLeftCell(jis) | 0x8000); }
+constexpr uint16_t KanjiLeftCell(uint16_t jis) { return platform::KanjiLeftWord(jis); }
+constexpr uint16_t KanjiRightCell(uint16_t jis) { return platform::KanjiRightWord(jis); }
 
 }  // namespace zol

@@ -98,11 +98,9 @@ void DisplayPutPair(ConsoleState* st, uint8_t lead, uint8_t trail) {
     Advance(st);
   }
   uint16_t jis = SjisToJisCode(uint16_t(lead << 8 | trail));
-  uint16_t j1 = jis >> 8;
-  uint16_t j2 = jis & 0xFF;
-  PutCell(*st, uint16_t(j2 << 8 | (j1 - 0x20)));
+  PutCell(*st, KanjiLeftWord(jis));
   Advance(st);
-  PutCell(*st, uint16_t((j2 + 0x80) << 8 | (j1 - 0x20)));
+  PutCell(*st, KanjiRightWord(jis));
   Advance(st);
 }
 

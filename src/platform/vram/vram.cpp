@@ -1,5 +1,7 @@
 #include "platform/vram/vram.h"
 
+#include "platform/sjis/sjis.h"
+
 namespace platform {
 void VramSetConsole(int terminal_rows, bool fkey_line_shown) {
   if (terminal_rows < kTextMinRows) terminal_rows = kTextMinRows;
@@ -16,6 +18,25 @@ void VramClear() {
   for (int i = 0; i < kTextColumns * kTextMaxRows; ++i) {
     TextCodePlane()[i] = 0x0020;
     TextAttrPlane()[i] = 0x00E1;
+  }
+}
+
+void VramPutRow(int x, int y, std::string_view sjis, uint8_t attr) {
+  for (size_t i = 0; i < sjis.size() && x < kTextColumns; ++i) {
+    auto b = uint8_t(sjis[i]);
+    if (i + 1 < sjis.size() && IsSjisLeadStrict(b) && IsSjisTrail(uint8_t(sjis[i + 1]))) {
+      if (x + 1 >= kTextColumns) break;
+      uint16_t jis = SjisToJisCode(uint16_t(b << 8 | uint8_t(sjis[i + 1])));
+      CellCode(x, y) = KanjiLeftWord(jis);
+      CellCode(x + 1, y) = KanjiRightWord(jis);
+      CellAttr(x, y) = CellAttr(x + 1, y) = attr;
+      x += 2;
+      ++i;
+    } else {
+      CellCode(x, y) = b;
+      CellAttr(x, y) = attr;
+      ++x;
+    }
   }
 }
 

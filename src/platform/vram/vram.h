@@ -3,6 +3,7 @@
 // attribute is the word at the same offset of the attribute plane.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "platform/memory/memory.h"
 
@@ -33,5 +34,18 @@ int VramRows();
 bool VramFkeyLineShown();
 // Every cell a space with the normal attribute E1h.
 void VramClear();
+
+// The two cell words of a double-byte character given by its JIS X 0208
+// code (first byte high): left j2 * 256 + (j1 - 20h), right the same with
+// bit 7 of the high byte set.
+constexpr uint16_t KanjiLeftWord(uint16_t jis) {
+  return uint16_t(((jis & 0xFF) << 8) | (((jis >> 8) - 0x20) & 0xFF));
+}
+constexpr uint16_t KanjiRightWord(uint16_t jis) { return uint16_t(KanjiLeftWord(jis) | 0x8000); }
+
+// Shift-JIS text into row y from column x with attribute `attr`, cut at the
+// row's end (a double-byte character that does not fit is left out); for
+// the machine's own programs and tests, which draw without the text screen.
+void VramPutRow(int x, int y, std::string_view sjis, uint8_t attr);
 
 }  // namespace platform
