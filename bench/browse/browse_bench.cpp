@@ -21,7 +21,7 @@
 #include "common/configblock.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
-#include "core/startup.h"
+#include "core/loop/startup.h"
 #include "panel/filelist.h"
 #include "panel/filepane.h"
 #include "platform/dos/dos.h"

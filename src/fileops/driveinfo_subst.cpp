@@ -3,7 +3,7 @@
 
 #include "core/keycodes.h"
 #include "core/panelstate.h"
-#include "fileops/driveinfo.h"
+#include "fileops/drive/driveinfo.h"
 #include "panel/filelist.h"
 #include "platform/dos/dos.h"
 #include "platform/memory/memory.h"

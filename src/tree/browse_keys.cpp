@@ -5,7 +5,7 @@
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
-#include "core/startup.h"
+#include "core/loop/startup.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
 #include "panel/filelist.h"

@@ -5,7 +5,7 @@
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
 #include "core/paths.h"
-#include "fileops/criterr.h"
+#include "fileops/drive/criterr.h"
 #include "panel/filelist.h"
 #include "panel/filepane.h"
 #include "panel/marks.h"

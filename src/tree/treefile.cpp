@@ -7,7 +7,7 @@
 #include "core/panelstate.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
-#include "fileops/driveinfo.h"
+#include "fileops/drive/driveinfo.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 #include "screen/keyboard.h"

@@ -1,7 +1,7 @@
 // The drive window and the MS-DOS queries behind it.
-#include "fileops/driveinfo.h"
+#include "fileops/drive/driveinfo.h"
 
-#include "../panel/browse_fixture.h"
+#include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "dialogs/catalogue.h"
 #include "panel/textformat.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "browse_fixture.h"
+#include "../support/browse_fixture.h"
 
 namespace zol::test {
 namespace {

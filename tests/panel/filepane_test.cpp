@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <regex>
 
-#include "browse_fixture.h"
+#include "../support/browse_fixture.h"
 #include "panel/marks.h"
 #include "panel/textformat.h"
 #include "panel/view.h"

@@ -1,6 +1,6 @@
 #include "panel/marks.h"
 
-#include "browse_fixture.h"
+#include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "panel/filepane.h"
 #include "panel/pattern.h"

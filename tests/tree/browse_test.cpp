@@ -2,7 +2,7 @@
 // and the keys that walk the tree.
 #include "tree/browse.h"
 
-#include "../panel/browse_fixture.h"
+#include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "panel/marks.h"
 #include "tree/listcursor.h"

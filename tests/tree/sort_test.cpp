@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "../panel/browse_fixture.h"
+#include "../support/browse_fixture.h"
 
 namespace zol::test {
 namespace {

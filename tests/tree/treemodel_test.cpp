@@ -1,7 +1,7 @@
 // The DirTree: the scan, the tree file and its place, changes by commands.
 #include <fstream>
 
-#include "../panel/browse_fixture.h"
+#include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "tree/nodepath.h"
 #include "tree/scan.h"

@@ -1,7 +1,7 @@
 // The tree pane and the list cursor of the three panes.
 #include <cstdio>
 
-#include "../panel/browse_fixture.h"
+#include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "panel/filepane.h"
 #include "tree/listcursor.h"

@@ -1,3 +1,3 @@
-#include "core/entry.h"
+#include "core/loop/entry.h"
 
 int main(int argc, char** argv) { return zol::ZolMain(argc, argv); }

@@ -1,0 +1,136 @@
+// RETURN (a pending copy or move carried out, the unpack handed over, or the
+// cursor file opened by its extension's command) and the drive selection.
+#include <cstdio>
+#include <cstring>
+
+#include "common/configblock.h"
+#include "core/keycodes.h"
+#include "core/loop/loop_commands.h"
+#include "core/loop/mainloop.h"
+#include "core/loop/mainloop_parts.h"
+#include "core/panelstate.h"
+#include "core/loop/startup.h"
+#include "panel/filelist.h"
+#include "panel/marks.h"
+#include "panel/panes.h"
+#include "platform/dos/dos.h"
+#include "tree/dirtree.h"
+
+namespace zol {
+
+namespace {
+
+constexpr uint16_t kPendingCopy = 0x0001;
+constexpr uint16_t kPendingMove = 0x0002;
+constexpr uint16_t kPendingTempMark = 0x0004;
+constexpr uint16_t kPendingDirCopy = 0x0008;
+constexpr uint16_t kPendingUnpack = 0x0010;
+
+constexpr int kExtBytes = 3;
+constexpr int kCommandBytes = kExtEntryLen - kExtBytes;
+
+bool InTree() { return g_Loop.activePane == kTreePane; }
+
+uint8_t HandOverThenBell(int16_t action, const char* text) {
+  HandOver(action, g_Loop.activePane, g_Loop.cursorRow, text);
+  return kCodeBell;
+}
+
+uint8_t CarryOutTransfer() {
+  LoopState& s = g_Loop;
+  uint8_t next;
+  if (g_Panel.PendingOp & kPendingDirCopy) {
+    next = CopyDirectories(s.activePane, g_Panel.currentPath);
+  } else {
+    next = TransferMarked(s.commandPane);
+    if (Cfg().PathRestore) {
+      g_FileList.cursorRow = s.savedFileRow;
+      g_FileList.cursorEntry = s.savedFileEntry;
+    } else {
+      g_FileList.cursorRow = 0;
+      g_FileList.cursorEntry = 0;
+    }
+  }
+  s.prevShift = kShiftUnknown;
+  return next;
+}
+
+}  // namespace
+
+void SettingText(char* out, int size, const char* setting, int slot) {
+  size_t n = strnlen(setting, size_t(slot));
+  if (n >= size_t(size)) n = size_t(size - 1);
+  std::memcpy(out, setting, n);
+  out[n] = 0;
+}
+
+int16_t NextAssociation(const char* extension, int16_t from) {
+  const size_t len = std::strlen(extension);
+  // Only the extension's own bytes are compared: NAME.C matches an entry COM.
+  if (len > size_t(kExtBytes)) return -1;
+  const ConfigBlock& cfg = Cfg();
+  for (int16_t i = from < 0 ? 0 : from; i < kExtEntries && cfg.ExtTable[i][0] != 0; ++i) {
+    if (std::memcmp(cfg.ExtTable[i], extension, len) == 0) return i;
+  }
+  return -1;
+}
+
+uint8_t ReturnKey() {
+  const uint16_t pending = g_Panel.PendingOp;
+  if (pending != 0) DrawTitleBanner();
+  if (pending & (kPendingCopy | kPendingMove)) return CarryOutTransfer();
+  if (pending & kPendingUnpack) {
+    char unpack[kCommandLen + 1];
+    SettingText(unpack, sizeof unpack, Cfg().Unpack, kCommandLen);
+    char text[kCommandLen + 8];
+    std::snprintf(text, sizeof text, "%.16s $*", unpack);
+    return HandOverThenBell(kHandOverUnpack, text);
+  }
+  if (InTree()) return kCodeBell;
+  int16_t entry = CursorEntry();
+  if (entry < 0 || entry >= g_FileList.count) return kCodeBell;
+  // A hand-over ends the run when it succeeds, so what follows one runs only
+  // when it came back with an error.
+  if (const char* dot = std::strchr(EntryAt(entry).name, '.')) {
+    for (int16_t i = NextAssociation(dot + 1, 0); i >= 0; i = NextAssociation(dot + 1, int16_t(i + 1))) {
+      char command[kCommandBytes + 1];
+      SettingText(command, sizeof command, Cfg().ExtTable[i] + kExtBytes, kCommandBytes);
+      HandOver(kHandOverView, g_Loop.activePane, g_Loop.cursorRow, command);
+    }
+  }
+  char viewer[kCommandLen + 1];
+  SettingText(viewer, sizeof viewer, Cfg().Viewer, kCommandLen);
+  return HandOverThenBell(kHandOverView, viewer);
+}
+
+uint8_t DriveSelection() {
+  LoopState& s = g_Loop;
+  int16_t chosen = DriveSelect();
+  if (chosen == kNotBuilt) return kCodeBell;
+  if (chosen == 0) {
+    g_FileList.cursorRow = 0;
+    g_FileList.cursorEntry = 0;
+    MarkTreeNotLoaded();
+    s.cursorRow = 0;
+    s.activePane = kTreePane;
+    return kCodeReRead;
+  }
+  uint8_t next = kCodeWait;
+  if (g_Panel.PendingOp & kPendingTempMark) {
+    ToggleMark(-1);
+    if (Cfg().PathRestore && SavedDir[0] != 0) {
+      platform::DosSetCurrentDrive((SavedDir[0] & 0xDF) - 'A');
+      platform::DosChangeDir(SavedDir);
+    }
+    next = InTree() ? kCodeReRead : kCodeRedraw;
+  }
+  DrawTitleBanner();
+  if (g_Panel.PendingOp != 0) {
+    g_Panel.PendingOp = 0;
+    g_FileList.cursorRow = s.savedFileRow;
+    g_FileList.cursorEntry = s.savedFileEntry;
+  }
+  return next;
+}
+
+}  // namespace zol
