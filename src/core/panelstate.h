@@ -46,11 +46,28 @@ struct PanelState {
   int16_t markCount;
   uint32_t markedBytes;
   int16_t treeTop, savedTreeTop;
-  uint16_t PendingOp;
+  uint16_t PendingOp;  // kPending* bits: what RETURN carries out next
   uint16_t CritErrCode;
   platform::DosCriticalHandler savedCritVector;  // put back when ZOLMAIN ends
 };
 extern PanelState g_Panel;
+
+// PanelState::PendingOp: set by the command that prepares the operation
+// (copy, move, unpack, directory copy), carried out by RETURN.
+constexpr uint16_t kPendingCopy = 0x0001;
+constexpr uint16_t kPendingMove = 0x0002;
+constexpr uint16_t kPendingTempMark = 0x0004;
+constexpr uint16_t kPendingDirCopy = 0x0008;
+constexpr uint16_t kPendingUnpack = 0x0010;
+
+// The directory a copy, move or unpack was started from (full path, at most
+// 64 bytes and a NUL), where the panel returns with PathRestore; the
+// directory commands and the search set it too.
+extern char SavedDir[kPathSize];
+
+// The critical-error handler StartUp installs on interrupt 24h (null: none;
+// the vector found at start is still saved and put back on leaving).
+extern platform::DosCriticalHandler g_CritErrHandler;
 
 // The LauncherBlock as a host pointer; only inside a LauncherAccess.
 LauncherBlock* Launcher();

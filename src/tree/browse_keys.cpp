@@ -5,7 +5,7 @@
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
+#include "core/banner.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
 #include "panel/filelist.h"

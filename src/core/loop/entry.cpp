@@ -9,6 +9,7 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/resume.h"
 #include "core/loop/startup.h"
+#include "core/panelstate.h"
 #include "fileops/drive/criterr.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"

@@ -33,10 +33,6 @@ constexpr int16_t kNotHandedOver = -1;
 // needs no expansion, can be handed over so far.
 int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text);
 
-// The directory a copy, move or unpack was started from (full path, at most
-// 64 bytes and a NUL), where the panel returns with PathRestore.
-extern char SavedDir[65];
-
 // LogDsk: 0 when a drive was chosen, -1 when nothing is to be done.
 int16_t DriveSelect();
 

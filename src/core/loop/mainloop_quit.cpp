@@ -4,7 +4,7 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
+#include "core/banner.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
 #include "panel/marks.h"

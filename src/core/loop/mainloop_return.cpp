@@ -9,7 +9,7 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
+#include "core/banner.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
@@ -19,12 +19,6 @@
 namespace zol {
 
 namespace {
-
-constexpr uint16_t kPendingCopy = 0x0001;
-constexpr uint16_t kPendingMove = 0x0002;
-constexpr uint16_t kPendingTempMark = 0x0004;
-constexpr uint16_t kPendingDirCopy = 0x0008;
-constexpr uint16_t kPendingUnpack = 0x0010;
 
 constexpr int kExtBytes = 3;
 constexpr int kCommandBytes = kExtEntryLen - kExtBytes;
