@@ -75,7 +75,7 @@ void DrawCursorRow(int16_t pane, int16_t row, int16_t state) {
   SetAttrRect(r.x1, y, r.x2, y, attr);
   // The star column of marked files; a row without an entry (or the "no
   // files" text) is left as it is.
-  if ((Cfg().ViewMode & 0x10) && entry) PutText(int16_t(r.x1 + 12), y, marked ? "*" : " ");
+  if ((Cfg().ViewMode & kViewMarkStar) && entry) PutText(int16_t(r.x1 + 12), y, marked ? "*" : " ");
 }
 
 }  // namespace zol

@@ -22,6 +22,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 namespace {
 
 uint8_t ReReadFor(int16_t pane) { return pane == kTreePane ? kCodeReRead : kCodeReReadReturn; }

@@ -22,6 +22,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 namespace {
 
 int16_t PaneHeight(const PaneRect& r) { return r.height < kMaxPaneRows ? r.height : int16_t(kMaxPaneRows); }

@@ -21,6 +21,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 int16_t PathColumn() {
   const int16_t len = int16_t(strnlen(g_Panel.currentPath, kPathSize - 1));
   return len <= 3 ? len : int16_t(len + 1);

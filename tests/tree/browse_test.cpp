@@ -10,6 +10,9 @@
 #include "tree/treeview.h"
 
 namespace zol::test {
+
+using namespace platform::keys;
+
 namespace {
 
 class BrowseStepsTest : public BrowseTest {

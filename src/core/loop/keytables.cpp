@@ -11,12 +11,15 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "fileops/drive/driveinfo.h"
+#include "fileops/fileops.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
 #include "panel/pattern.h"
 #include "tree/browse.h"
 
 namespace zol {
+
+using namespace platform::keys;
 
 char LetterOfKey(uint8_t keyNumber) {
   // Only the letter keys type a capital with SHIFT.
@@ -88,7 +91,7 @@ uint8_t ToggleQuickView() {
   if (!InTree()) {
     if (on) {
       QuickViewOpen();
-      QuickViewShowCursorFile();
+      if (g_QuickViewHook && g_RowTable[g_Loop.cursorRow] >= 0) g_QuickViewHook(g_RowTable[g_Loop.cursorRow]);
     } else {
       QuickViewClose();
     }
