@@ -108,8 +108,8 @@ int SetUpProgramState(int argc, const char* const* argv) {
 
   // 1-2: the two numbers of the launcher.
   uint16_t handle = uint16_t(ParseNumber(argv[1]));
-  g_Panel.restart = (handle & 0x8000) ? 1 : 0;
-  g_Panel.ems.launcherHandle = uint16_t(handle & 0x7FFF);
+  g_Panel.restart = (handle & kLbRestartBit) ? 1 : 0;
+  g_Panel.ems.launcherHandle = uint16_t(handle & ~kLbRestartBit);
   g_Panel.launcherBlock = uint32_t(ParseNumber(argv[2]));
   g_Panel.ems.historyWindow =
       platform::FarAddr(uint16_t(platform::FarSeg(g_Panel.launcherBlock) + 0x0C00), platform::FarOff(g_Panel.launcherBlock));

@@ -11,7 +11,6 @@
 
 namespace zol {
 
-constexpr uint16_t kNoEmsHandle = 0x7FFF;   // launcher handle meaning "no EMS"
 constexpr uint16_t kEmsUnmapPage = 0xFFFF;  // logical page that unmaps
 constexpr uint8_t kHistoryPhysicalPage = 3;
 constexpr uint32_t kHistoryPageBytes = 16384;
@@ -35,14 +34,15 @@ uint32_t EmsCallCount();
 
 struct EmsState {
   uint16_t launcherHandle;  // argument 1 without bit 15
-  uint16_t inUse;           // 0 when the launcher handle is 7FFFh
+  uint16_t inUse;           // 0 when the launcher gave no EMS handle (kNoEmsHandle)
   uint16_t launcherPages;   // pages of the launcher handle
   int16_t historyHandle;    // "_ZOLHIS_"; -1 without EMS or without a free page
   uint32_t historyWindow;   // far address of physical page 3
 };
 
-// Start-up of the EMS state from st->launcherHandle and st->historyWindow:
-// finds or creates the history page (zero-filled once when created).
+// Start-up of the EMS state from st->inUse (set by the caller, which reads the
+// launcher's handle), st->launcherHandle and st->historyWindow: finds or
+// creates the history page (zero-filled once when created).
 // Returns 0; -1 when EMS is in use but the launcher's handle has no pages
 // (its data cannot be reached).
 int EmsStartUp(EmsState* st);

@@ -29,13 +29,11 @@ int16_t CreateHistoryPage(const EmsState& st) {
 }  // namespace
 
 int EmsStartUp(EmsState* st) {
-  if (st->launcherHandle == kNoEmsHandle) {
-    st->inUse = 0;
+  if (!st->inUse) {
     st->launcherPages = 0;
     st->historyHandle = -1;
     return 0;
   }
-  st->inUse = 1;
   st->launcherPages = EmsHandlePages(st->launcherHandle);
   if (st->launcherPages == 0) {
     st->historyHandle = -1;

@@ -99,7 +99,7 @@ bool Launcher::StartZolmain(bool restart, int* status) {
                                    std::to_string(block_.far_address())};
   argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
   // A run that ends without a word of its own must not repeat the last request.
-  block_.WriteRequest(kRequestQuit);
+  block_.WriteRequest(zol::kRequestQuit);
   // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
   std::string host;
   if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");
@@ -115,7 +115,7 @@ bool Launcher::StartZolmain(bool restart, int* status) {
 
 Outcome Launcher::Loop() {
   RunnerContext ctx{program_dir_};
-  uint16_t list_offset = settings_.TextBackup ? kCommandListOffsetTextBackup : kCommandListOffset;
+  uint16_t list_offset = zol::LauncherCommandListOff(settings_.TextBackup);
   for (bool restart = false;; restart = true) {
     int status = 0;
     if (!StartZolmain(restart, &status)) return Outcome::kFailed;
@@ -141,14 +141,14 @@ Outcome Launcher::Loop() {
       return Outcome::kFailed;
     }
     switch (request) {
-      case kRequestQuit:
+      case zol::kRequestQuit:
         return Outcome::kQuit;
-      case kRequestCommands:
-      case kRequestCommandsNoWait:
+      case zol::kRequestRunList:
+      case zol::kRequestRunListView:
         RunCommandList(block_.ReadCommandList(list_offset), ctx);
-        if (request == kRequestCommands && !PendingTermination()) WaitForKey("何かキーを押してください。");
+        if (request == zol::kRequestRunList && !PendingTermination()) WaitForKey("何かキーを押してください。");
         break;
-      case kRequestShell:
+      case zol::kRequestShell:
         RunInteractiveShell();
         break;
       default:

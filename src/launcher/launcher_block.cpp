@@ -48,7 +48,7 @@ void LauncherBlockStore::Free() {
 
 std::string LauncherBlockStore::HandleArgument(bool restart) const {
   uint16_t h = handle();
-  if (restart) h = uint16_t(h | kRestartBit);
+  if (restart) h = uint16_t(h | zol::kLbRestartBit);
   return std::to_string(h);
 }
 

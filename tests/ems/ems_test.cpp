@@ -37,7 +37,7 @@ class EmsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(platform::EmmAllocate(3, &launcher_), platform::kEmsOk);
-    state_ = EmsState{launcher_, 0, 0, 0, kHistoryWindow};
+    state_ = EmsState{launcher_, 1, 0, 0, kHistoryWindow};
   }
   void TearDown() override {
     platform::EmmFree(launcher_);
@@ -50,7 +50,7 @@ class EmsTest : public ::testing::Test {
 };
 
 TEST_F(EmsTest, NoEmsHandleMakesNoCallAtAll) {
-  EmsState st{kNoEmsHandle, 1, 7, 5, kHistoryWindow};
+  EmsState st{0x7FFF, 0, 7, 5, kHistoryWindow};  // no EMS handle from the launcher
   const uint32_t calls = EmsCallCount();
   EXPECT_EQ(EmsStartUp(&st), 0);
   EmsMapLauncher(st);
@@ -80,7 +80,7 @@ TEST_F(EmsTest, HistoryPageIsCreatedOnceClearedAndKeptAcrossStarts) {
 
   uint16_t freeBefore = 0, freeAfter = 0;
   platform::EmmFreePages(&freeBefore);
-  EmsState again{launcher_, 0, 0, 0, kHistoryWindow};
+  EmsState again{launcher_, 1, 0, 0, kHistoryWindow};
   ASSERT_EQ(EmsStartUp(&again), 0);
   platform::EmmFreePages(&freeAfter);
   EXPECT_EQ(again.historyHandle, state_.historyHandle);
@@ -128,7 +128,7 @@ TEST_F(EmsTest, NoFreePageLeavesTheRunWithoutHistory) {
 }
 
 TEST_F(EmsTest, LauncherHandleWithoutPagesCannotBeUsed) {
-  EmsState st{0x0777, 0, 0, 0, kHistoryWindow};  // no such handle
+  EmsState st{0x0777, 1, 0, 0, kHistoryWindow};  // no such handle
   EXPECT_EQ(EmsStartUp(&st), -1);
   EXPECT_EQ(st.launcherPages, 0);
 }
