@@ -36,8 +36,9 @@ int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text);
 // LogDsk: 0 when a drive was chosen, -1 when nothing is to be done.
 int16_t DriveSelect();
 
-// Copy and move: 25h when set up (the drive selection follows), F0h when
-// nothing can be copied; TransferMarked: a refresh code or 25h.
+// Copy and move: kCodeDriveSelect when set up (the drive selection follows),
+// kCodeBell when nothing can be copied; TransferMarked: a refresh code or
+// kCodeDriveSelect.
 uint8_t PrepareCopy(int16_t pane, int16_t entry);
 uint8_t PrepareMove(int16_t pane, int16_t entry);
 uint8_t PrepareRencpy(int16_t pane, int16_t entry);
