@@ -91,7 +91,9 @@ class LevelScan {
     for (int16_t p = parentsBegin; p < parentsEnd; ++p) {
       const bool onPath = p == kRootNode ? pathLevels > 0 : (flags_[size_t(p)] & kOnPath) != 0;
       if (Full() && !(onPath && pathPending_)) {
-        g_ScanCut = true;  // not read: whatever it holds stays out
+        // Whatever it holds stays out. Whether that is anything is only
+        // asked until the first directory is found to be left out.
+        if (!g_ScanCut && Enter(p, text) && HasSubdirectory()) g_ScanCut = true;
         continue;
       }
       if (!Enter(p, text)) continue;
@@ -113,6 +115,13 @@ class LevelScan {
     ReadCurrentPath(text);
     ShowProgress(text);
     return !platform::DosDirIsOnKernelFileSystem(path);
+  }
+
+  static bool HasSubdirectory() {
+    platform::DosDta dta{};
+    for (int r = platform::DosFindFirst("*.*", kScanMask, &dta); r == 0; r = platform::DosFindNext(&dta))
+      if ((dta.attr & platform::kAttrDirectory) && dta.name[0] != '.') return true;
+    return false;
   }
 
   void ReadChildren(int16_t p, int level, bool pathParent) {

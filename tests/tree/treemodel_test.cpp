@@ -204,6 +204,15 @@ TEST_F(TreeModelTest, ACutTreeKeepsThePanelsPathThenPlainBeforeHiddenLevelByLeve
   const std::string notice = RowText(24, 0, 79);
   EXPECT_NE(notice.find(Sj("ツリーは8個まで (TreeMax)")), std::string::npos) << notice;
 
+  // Exactly as many directories as the tree holds: nothing was cut.
+  fs::remove_all(drive_ / ".cache");
+  for (const char* d : {"DOCS/.d", "DOCS/D2/IN", "MUSIC/.m"}) fs::remove_all(drive_ / d);
+  Cfg().TreeMax = 7;
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_EQ(g_TreeCount, 7);
+  EXPECT_FALSE(ScanWasCut());
+  EXPECT_EQ(RowText(24, 0, 79), std::string(80, ' '));
+
   // The panel's path outweighs everything, however little room there is.
   Cfg().TreeMax = 3;
   RebuildTree(kTreePane, kRebuildScanOnly);
