@@ -217,7 +217,7 @@ class LevelScan {
       out.push_back(node);
       stack.push_back({first[size_t(old + 1)], first[size_t(old + 2)]});
     }
-    std::memcpy(nodes_, out.data(), sizeof(DirTreeNode) * out.size());
+    if (!out.empty()) std::memcpy(nodes_, out.data(), sizeof(DirTreeNode) * out.size());
     return int16_t(out.size());
   }
 
