@@ -131,14 +131,16 @@ class LevelScan {
       if (!(dta.attr & platform::kAttrDirectory) || dta.name[0] == '.') continue;
       const bool hidden = parentHidden || (dta.attr & platform::kAttrHidden);
       const bool isPath = pathParent && pathPending_ && std::strncmp(dta.name, path_[size_t(level - 1)].c_str(), 12) == 0;
+      // While the path's directory is still to come, one slot stays free for it.
+      const int others = limit_ - int(pathPending_);
       int16_t slot = -1;
-      if (isPath || (!hidden && Plain() < limit_ - pathPending_)) {
+      if ((isPath && limit_ > 0) || (!isPath && !hidden && Plain() < others)) {
         if (plainEnd_ == hiddenBegin_) {
           ++hiddenBegin_;  // the hidden directory found last gives way
           g_ScanCut = true;
         }
         slot = plainEnd_++;
-      } else if (hidden && Used() < limit_ - pathPending_) {
+      } else if (!isPath && hidden && Used() < others) {
         slot = --hiddenBegin_;
       } else {
         g_ScanCut = true;

@@ -217,6 +217,12 @@ TEST_F(TreeModelTest, ACutTreeKeepsThePanelsPathThenPlainBeforeHiddenLevelByLeve
   Cfg().TreeMax = 3;
   RebuildTree(kTreePane, kRebuildScanOnly);
   EXPECT_EQ(TreePaths(), (std::set<std::string>{"\\WORK", "\\WORK\\X", "\\WORK\\X\\Y"}));
+  // Less room than the path is deep: its top, and the array never overrun.
+  Cfg().TreeMax = 2;
+  NodeAt(2).parent = 0x1234;
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_EQ(TreePaths(), (std::set<std::string>{"\\WORK", "\\WORK\\X"}));
+  EXPECT_EQ(NodeAt(2).parent, 0x1234);
 }
 
 // Run twice: outside, it makes the drive and runs itself again in a user and
