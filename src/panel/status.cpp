@@ -37,11 +37,12 @@ void PathLineText(char* out) {
 
 namespace {
 
-void DrawTotal(int16_t x, const char* label, int count, uint64_t bytes) {
+// `more`: the count is of the first files only ("2047+").
+void DrawTotal(int16_t x, const char* label, int count, uint64_t bytes, bool more = false) {
   char grouped[kThousandsSize];
   FormatThousands(int64_t(bytes), grouped);
   char text[64];
-  std::snprintf(text, sizeof text, "%s%4d Files%11.11s Bytes", label, count, grouped);
+  std::snprintf(text, sizeof text, "%s%4d%cFiles%11.11s Bytes", label, count, more ? '+' : ' ', grouped);
   PutText(x, int16_t(g_Panel.fileHeight + 2), text);
 }
 
@@ -62,7 +63,7 @@ void ShowStatus(int16_t pane, uint16_t parts) {
     PutText(1, 1, text);
     parts |= kStatusFree;
   }
-  if (parts & kStatusExist) DrawTotal(2, "Exist", g_FileList.count, g_FileList.byteTotal);
+  if (parts & kStatusExist) DrawTotal(2, "Exist", g_FileList.count, g_FileList.byteTotal, g_FileList.cut);
   if (parts & kStatusMarked) DrawTotal(38, "Marked", g_Panel.markCount, g_Panel.markedBytes);
   if (parts & kStatusFree) {
     char grouped[kThousandsSize];

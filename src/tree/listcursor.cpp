@@ -106,6 +106,7 @@ struct ListOps {
 
 bool FollowTreeCursor(int16_t row) {
   if (ChangeToNode(int16_t(g_Panel.treeTop + row)) != 0) return false;
+  TreeCursorFollowsPanel();
   char before[kPathSize];
   std::memcpy(before, g_Panel.currentPath, kPathSize);
   ReadCurrentPath(g_Panel.currentPath);

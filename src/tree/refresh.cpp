@@ -68,13 +68,23 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   ReadCurrentPath(g_Panel.currentPath);
   if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
 
-  ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   // Reading the directory is where a missing or unreadable disk shows: the
   // answer is acted on now, before the tree of that disk is loaded or
   // scanned (each of those calls would ask again).
+  ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+  if (!TreeLoaded()) {
+    char listed[kPathSize];
+    std::memcpy(listed, g_Panel.currentPath, kPathSize);
+    LoadTree();
+    // A scan that records the deepest level sends the panel to the root:
+    // the list must be the one of the directory the path line names.
+    if (std::strcmp(listed, g_Panel.currentPath) != 0) {
+      ReadFileList(g_Panel.filePattern, Cfg().Attribute);
+      if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+    }
+  }
   g_FileList.byteTotal = SumFileSizes();
-  if (!TreeLoaded()) LoadTree();
 
   int16_t treeRow = ShowTree();
   if (treeRow < 0) {
@@ -87,8 +97,8 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
       return next;
     }
     // Scanned from here already and still missing (deeper than the scan
-    // goes, beyond TreeMax, or unreadable): another scan would find the
-    // same, so the nearest ancestor in the tree stands for it.
+    // goes, below a link, or unreadable): another scan would find the same,
+    // so the nearest ancestor stands for it, marked as not being it.
     treeRow = ShowTreeNearest();
   }
   if (*activePane == kFilePane) {

@@ -35,7 +35,8 @@ int SaveTree();
 
 // True when the last scan was made while the panel stood in this path: a
 // directory still missing from the tree after it is deeper than the scan
-// goes, beyond TreeMax, or unreadable, and scanning again would not help.
+// goes, below a link, or unreadable, and scanning again would not help (the
+// scan always keeps the panel's path, however many directories it meets).
 bool TreeScannedFor(const char* path);
 void ForgetTreeScan();
 
