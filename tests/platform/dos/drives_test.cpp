@@ -1,4 +1,5 @@
 // The drive table, drive facts, host paths, the environment and work files.
+#include <algorithm>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 
@@ -116,22 +117,23 @@ TEST_F(DosTest, TheCurrentDirectoryIsSharedWithAChildProcess) {
 TEST_F(DosTest, FreeSpaceFiguresAgreeWithTheHost) {
   DosFreeSpace f;
   DosFreeSpaceExact x;
-  // Other tests write to the same disk meanwhile: compare with the host only
-  // over a window in which the host's figure stood still.
+  // Other tests (and other programs) write to the same disk meanwhile: the
+  // machine's figure must lie between the host's figures read just before
+  // and just after it, on some try.
   auto host = [&] {
     struct statvfs sv;
     statvfs(C().c_str(), &sv);
     return uint64_t(sv.f_bavail) * sv.f_frsize;
   };
-  uint64_t before = 0, after = 1;
-  for (int tries = 0; tries < 20 && before != after; ++tries) {
-    before = host();
+  bool bracketed = false;
+  for (int tries = 0; tries < 50 && !bracketed; ++tries) {
+    const uint64_t before = host();
     ASSERT_EQ(DosGetFreeSpace(3, &f), 0);
     ASSERT_EQ(DosGetFreeSpaceExact(3, &x), 0);
-    after = host();
+    const uint64_t after = host();
+    bracketed = x.available_bytes >= std::min(before, after) && x.available_bytes <= std::max(before, after);
   }
-  ASSERT_EQ(before, after) << "the disk never stood still";
-  EXPECT_EQ(x.available_bytes, before);
+  EXPECT_TRUE(bracketed) << "the exact free space never matched the host's statvfs figure";
   uint64_t cluster = uint64_t(f.sectors_per_cluster) * f.bytes_per_sector;
   uint64_t avail = uint64_t(f.available_clusters) * cluster;
   // The 32-bit product a caller makes never wraps, and is exact up to a cluster below 2 GB.
