@@ -99,17 +99,23 @@ void ComputeNames(const HostItems& items, DirNames* out) {
             [&](uint32_t a, uint32_t b) { return out->entries[a].host < out->entries[b].host; });
   auto& aliases = Aliases();
   if (aliases.size() > kAliasMemory) aliases.clear();
+  // Where each alias family goes on: below it every number is taken, so
+  // thousands of colliding names cost one try each, not one per earlier name.
+  std::unordered_map<std::string, int> next_number;
   for (uint32_t i : need_alias) {
     NameEntry& e = out->entries[i];
     AliasParts parts = AliasPartsOf(e.host);
-    for (int k = 1;; ++k) {
+    int& k = next_number.try_emplace(AliasName(parts, 1), 1).first->second;
+    for (;; ++k) {
       std::string alias = AliasName(parts, k);
+      if (alias.empty()) break;  // no name left: the entry cannot be shown
       if (out->by_dos.emplace(alias, i).second) {
         e.dos = std::move(alias);
+        ++k;
         break;
       }
     }
-    aliases[e.dos] = e.host;
+    if (!e.dos.empty()) aliases[e.dos] = e.host;
   }
 }
 
@@ -262,7 +268,7 @@ int DosNameOf(const std::string& host_dir, const std::string& host_name, std::st
   auto names = NamesOf(host_dir, &err);
   if (!names) return err;
   for (const NameEntry& e : names->entries) {
-    if (e.host == host_name) {
+    if (e.host == host_name && !e.dos.empty()) {
       *dos = e.dos;
       return 0;
     }

@@ -243,6 +243,7 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   }
   s.matches.reserve(s.matches.size() + names->entries.size());
   for (uint32_t i = 0; i < names->entries.size(); ++i) {
+    if (names->entries[i].dos.empty()) continue;  // past every alias number: no name to show it under
     dosimpl::ToFcb(names->entries[i].dos, have);
     if (dosimpl::FcbMatch(pat, have)) s.matches.push_back(i);
   }

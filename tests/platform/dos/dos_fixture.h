@@ -92,6 +92,12 @@ class DosTest : public ::testing::Test {
   std::string base_;
 };
 
+// An hour old, so that what the layer remembers of the directory is kept.
+inline void AgeDirectory(const std::string& dir) {
+  struct timespec ts[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0);
+}
+
 // Shift-JIS text from UTF-8, for readable test tables.
 inline std::string S(const char* utf8) {
   std::string s;

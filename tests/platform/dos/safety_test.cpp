@@ -97,6 +97,36 @@ TEST_F(DosTest, NothingOutsideTheDriveRootIsReachable) {
   EXPECT_EQ(host, fs::canonical(C()).string());
 }
 
+TEST_F(DosTest, ALinkOutOfTheDriveShowsItselfNotItsTarget) {
+  const std::string secret = base_ + "/shadow";
+  Write(secret, std::string(680, 's'));
+  struct timespec old[2] = {{0, UTIME_OMIT}, {978307200, 0}};  // 2001-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, secret.c_str(), old, 0), 0);
+  SetDosAttrib(secret, "0x4");
+  ASSERT_EQ(chmod(secret.c_str(), 0444), 0);
+  ASSERT_EQ(symlink(secret.c_str(), C("SHADOW").c_str()), 0);
+  Write(C("INNER.TXT"), "twelve bytes");
+  ASSERT_EQ(symlink("INNER.TXT", C("ILINK.TXT").c_str()), 0);
+  struct stat lst;
+  ASSERT_EQ(lstat(C("SHADOW").c_str(), &lst), 0);
+  DosDta listed{};
+  for (int r = DosFindFirst("C:\\*.*", 0x37, &listed); r == 0; r = DosFindNext(&listed))
+    if (std::string(listed.name) == "SHADOW") break;
+  ASSERT_EQ(std::string(listed.name), "SHADOW");
+  for (const DosDta& dta : {Entry("C:\\SHADOW"), listed}) {
+    EXPECT_EQ(dta.size, uint32_t(lst.st_size));
+    EXPECT_EQ(dta.attr, 0);
+    EXPECT_GE(dta.date >> 9, 2020 - 1980) << "the link's own date, not 2001";
+  }
+  uint8_t attr = 0xFF;
+  ASSERT_EQ(DosGetAttributes("C:\\SHADOW", &attr), 0);
+  EXPECT_EQ(attr, 0);
+  uint16_t h;
+  EXPECT_EQ(DosOpen("C:\\SHADOW", kOpenRead, &h), kDosErrAccessDenied);
+  // A link that stays inside still shows what it leads to.
+  EXPECT_EQ(Entry("C:\\ILINK.TXT").size, 12u);
+}
+
 TEST_F(DosTest, HostNamesWithoutA83FormStayReachable) {
   const std::string hosts[] = {"bad\xff.txt", "ctl\x01name", "back\\slash.txt", "emoji\xf0\x9f\x8e\x89"};
   for (auto& h : hosts) Write(C(h), h);
