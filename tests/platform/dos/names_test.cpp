@@ -14,25 +14,31 @@ namespace {
 bool IsAlias(const std::string& name) { return name.find('~') != std::string::npos; }
 
 // Long names that all get one alias hash. Each step of FNV-1a is a
-// bijection of the state, so two 4-byte blocks that meet once (found by
-// the birthday bound, about 2^16 tries) meet in every longer name: k such
+// bijection of the state, so two blocks that lead to one state (found by the
+// birthday bound, some 2^16 tries) do so inside every longer name: k such
 // pairs in a row give 2^k names with one 32-bit hash.
 std::vector<std::string> CollidingNames(size_t count) {
   auto step = [](uint32_t h, const std::string& s) {
     for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
     return h;
   };
-  const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  auto block = [](uint32_t i) {  // scattered, so that no byte stays fixed
+    const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    uint64_t v = (uint64_t(i) + 1) * 0x9E3779B97F4A7C15ull;
+    v ^= v >> 29;
+    std::string w;
+    for (int k = 0; k < 6; ++k, v /= 36) w.push_back(kAlphabet[v % 36]);
+    return w;
+  };
   std::vector<std::pair<std::string, std::string>> blocks;
   uint32_t state = step(2166136261u, "collide");
   while ((size_t(1) << blocks.size()) < count) {
-    std::unordered_map<uint32_t, std::string> seen;
+    std::unordered_map<uint32_t, uint32_t> seen;  // state -> block number
     for (uint32_t i = 0;; ++i) {
-      std::string w;
-      for (uint32_t v = i, k = 0; k < 4; ++k, v /= 36) w.push_back(kAlphabet[v % 36]);
-      auto [it, fresh] = seen.emplace(step(state, w), w);
-      if (!fresh) {
-        blocks.emplace_back(it->second, w);
+      std::string w = block(i);
+      auto [it, fresh] = seen.emplace(step(state, w), i);
+      if (!fresh && block(it->second) != w) {
+        blocks.emplace_back(block(it->second), w);
         state = it->first;
         break;
       }
