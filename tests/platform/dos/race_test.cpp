@@ -10,7 +10,7 @@
 namespace platform::testing {
 namespace {
 
-TEST_F(DosTest, ADirectorySwappedForALinkNeverLeadsOutOfTheDrive) {
+TEST_P(DosKernelTest, ADirectorySwappedForALinkNeverLeadsOutOfTheDrive) {
   fs::create_directories(C("SUB"));
   Write(C("SUB/FILE.TXT"), "inside");
   const std::string out = base_ + "/outside";
@@ -55,6 +55,9 @@ TEST_F(DosTest, ADirectorySwappedForALinkNeverLeadsOutOfTheDrive) {
   EXPECT_FALSE(fs::exists(out + "/NEW.TXT"));
   EXPECT_TRUE(fs::status(out + "/SECRET.TXT").permissions() == (fs::status(out + "/FILE.TXT").permissions()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kernels, DosKernelTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "NewCalls" : "OlderKernel"; });
 
 }  // namespace
 }  // namespace platform::testing

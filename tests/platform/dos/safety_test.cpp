@@ -35,7 +35,7 @@ TEST_F(DosTest, AFileOpenForReadingIsNeverTruncatedUnderAnotherName) {
   EXPECT_EQ(Read(C("very long source name.txt")), "");
 }
 
-TEST_F(DosTest, LinksToDirectoriesAreFileLikeEntries) {
+TEST_P(DosKernelTest, LinksToDirectoriesAreFileLikeEntries) {
   fs::create_directories(C("REAL/INNER"));
   Write(C("REAL/INNER/F.TXT"), "f");
   Write(C("TARGET.TXT"), "target");
@@ -69,7 +69,7 @@ TEST_F(DosTest, LinksToDirectoriesAreFileLikeEntries) {
   EXPECT_TRUE(fs::exists("/etc"));
 }
 
-TEST_F(DosTest, NothingOutsideTheDriveRootIsReachable) {
+TEST_P(DosKernelTest, NothingOutsideTheDriveRootIsReachable) {
   fs::create_directories(C("SUB"));
   Write(base_ + "/outside.txt", "secret");
   Write(C("IN.TXT"), "in");
@@ -97,7 +97,7 @@ TEST_F(DosTest, NothingOutsideTheDriveRootIsReachable) {
   EXPECT_EQ(host, fs::canonical(C()).string());
 }
 
-TEST_F(DosTest, ALinkOutOfTheDriveShowsItselfNotItsTarget) {
+TEST_P(DosKernelTest, ALinkOutOfTheDriveShowsItselfNotItsTarget) {
   const std::string secret = base_ + "/shadow";
   Write(secret, std::string(680, 's'));
   struct timespec old[2] = {{0, UTIME_OMIT}, {978307200, 0}};  // 2001-01-01
