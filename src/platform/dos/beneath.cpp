@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <deque>
 #include <vector>
 
@@ -144,7 +145,9 @@ int Open(int rootfd, const RootAnchor* anchor, std::string_view rel, int flags, 
 
 std::string AnchorRealPath(const RootAnchor& root) {
   std::string now = RealPathOf(root.fd.Get());
-  return now.empty() ? root.real : now;
+  if (!now.empty()) return now;
+  char buf[PATH_MAX];
+  return realpath(root.path_hint.c_str(), buf) ? std::string(buf) : root.path_hint;
 }
 
 int OpenBeneath(const RootAnchor& root, std::string_view rel, int flags, UniqueFd* fd) {

@@ -18,7 +18,7 @@ struct RootAnchor {
   UniqueFd fd;  // O_PATH directory
   dev_t dev = 0;
   ino_t ino = 0;
-  std::string real;  // its host path when it was opened (where /proc cannot say)
+  std::string path_hint;  // a host path that led to it (for where /proc cannot say)
 };
 
 // The host path of the root now (it may have been renamed since it was opened).

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "platform/dos/critical_internal.h"
 #include "platform/dos/dir_names.h"
@@ -22,18 +20,19 @@ uint32_t FlagsOf(int drive) {
   return r ? r->flags : 0;
 }
 
-// Each plain drive's root, held open, so that most services find it again
+// Each fixed drive's root, held open, so that most services find it again
 // with one stat. It is used only while the configured path still leads to
 // the same directory: a root renamed, removed or replaced is opened again.
 // A descriptor keeps naming its directory wherever that moves, so what is
-// resolved from it can never end outside.
+// resolved from it can never end outside. A removable drive's root is not
+// held between calls: that would keep its medium from being unmounted.
 struct KnownRoot {
   std::string host_root;
   RootRef root;
 };
 KnownRoot g_known[26];
 
-int OpenAnchor(int fd, std::string real, RootRef* root) {
+int OpenAnchor(int fd, std::string path_hint, RootRef* root) {
   auto anchor = std::make_shared<RootAnchor>();
   anchor->fd.Reset(fd);
   struct stat st;
@@ -41,8 +40,7 @@ int OpenAnchor(int fd, std::string real, RootRef* root) {
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
   anchor->dev = st.st_dev;
   anchor->ino = st.st_ino;
-  std::string now = RealPathOf(fd);
-  anchor->real = now.empty() ? std::move(real) : std::move(now);
+  anchor->path_hint = std::move(path_hint);
   *root = std::move(anchor);
   return 0;
 }
@@ -60,8 +58,9 @@ int LocateRoot(int drive, RootRef* root) {
     int base = LocateRoot(r->subst_drive, &dir.root);  // the SUBST drive is the one not ready
     if (base != 0) return base;
     if (WalkDir(parts.comps, parts.comps.size(), &dir) != 0) return ENOENT;
-    return OpenAnchor(dir.fd.Release(), dir.host_rel.empty() ? dir.root->real : JoinHost(dir.root->real, dir.host_rel),
-                      root);
+    std::string hint = dir.root->path_hint;
+    if (!dir.host_rel.empty()) hint = JoinHost(hint, dir.host_rel);
+    return OpenAnchor(dir.fd.Release(), std::move(hint), root);
   }
   KnownRoot& k = g_known[drive];
   struct stat st;
@@ -76,10 +75,9 @@ int LocateRoot(int drive, RootRef* root) {
   k = KnownRoot{};
   int fd = open(r->host_root, O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  char real[PATH_MAX];
-  int e = OpenAnchor(fd, realpath(r->host_root, real) ? real : r->host_root, root);
+  int e = OpenAnchor(fd, r->host_root, root);
   if (e != 0) return e;
-  k = KnownRoot{r->host_root, *root};
+  if (!(r->flags & kDriveRemovable)) k = KnownRoot{r->host_root, *root};
   return 0;
 }
 

@@ -252,7 +252,8 @@ int OpenLinkTarget(const HostDir& dir, const std::string& host_name, int flags, 
 std::string HostPathOf(const HostDir& dir) {
   std::string real = RealPathOf(dir.fd.Get());
   if (!real.empty()) return real;
-  return dir.host_rel.empty() ? dir.root->real : JoinHost(dir.root->real, dir.host_rel);
+  std::string root = AnchorRealPath(*dir.root);
+  return dir.host_rel.empty() ? root : JoinHost(root, dir.host_rel);
 }
 
 }  // namespace platform::dosimpl
