@@ -81,16 +81,20 @@ int OpenHost(int drive, uint16_t area, OpenCall open_call, int* fd) {
   return 0;
 }
 
-uint16_t Register(int fd, int drive, uint8_t access) {
+int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
   struct stat st;
-  fstat(fd, &st);
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return kDosErrAccessDenied;
+  }
   OpenFile f;
   f.fd = fd;
   f.dev = st.st_dev;
   f.ino = st.st_ino;
   f.access = access;
   f.drive = drive;
-  return dosimpl::AddHandle(f);
+  *handle = dosimpl::AddHandle(f);
+  return 0;
 }
 
 int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
@@ -143,8 +147,7 @@ int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   int fd = -1;
   r = e.exists ? CreateExisting(e, attr, &fd) : CreateNew(e, attr, &fd);
   if (r != 0) return r;
-  *handle = Register(fd, e.dir.drive, kOpenReadWrite);
-  return 0;
+  return Register(fd, e.dir.drive, kOpenReadWrite, handle);
 }
 
 int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
@@ -168,8 +171,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   r = OpenHost(e.dir.drive, access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
                [&] { return Reopen(e, target.Get(), st, kFlags[access]); }, &fd);
   if (r != 0) return r;
-  *handle = Register(fd, e.dir.drive, access);
-  return 0;
+  return Register(fd, e.dir.drive, access, handle);
 }
 
 int DosClose(uint16_t handle) {
