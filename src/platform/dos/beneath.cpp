@@ -134,6 +134,7 @@ int Open(int rootfd, const RootAnchor* anchor, std::string_view rel, int flags, 
         g_kernel_resolves = false;
         break;
       }
+      if (errno == EPERM) break;  // a sandbox that filters the call: the walk gives the answer
       if (errno == EXDEV && follow && anchor) break;
       return errno;
     }
