@@ -110,7 +110,10 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
     uint32_t m = s.matches[position++];
     struct stat st;
     if (m == kDot || m == kDotDot) {
-      if (m == kDot) {
+      // Only the root's own parent lies outside the drive (a subdirectory
+      // reached through a link to the root shows the root itself).
+      const bool at_root = s.dir_st.st_dev == s.dir.root->dev && s.dir_st.st_ino == s.dir.root->ino;
+      if (m == kDot || at_root) {
         st = s.dir_st;
       } else if (fstatat(s.dir.fd.Get(), "..", &st, 0) != 0) {
         continue;

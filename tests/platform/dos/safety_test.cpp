@@ -88,9 +88,17 @@ TEST_P(DosKernelTest, NothingOutsideTheDriveRootIsReachable) {
   EXPECT_EQ(DosCreate("C:\\OUT.TXT", 0, &h), kDosErrAccessDenied);
   EXPECT_EQ(DosSetAttributes("C:\\OUT.TXT", kAttrReadOnly), kDosErrAccessDenied);
   EXPECT_EQ(Read(base_ + "/outside.txt"), "secret");
-  // A link that stays inside may be named.
+  // A link that stays inside may be named; where it leads back to the root,
+  // its ".." is the root again, not what lies above it.
   EXPECT_EQ(DosOpen("C:\\SUB\\PARENT\\IN.TXT", kOpenRead, &h), 0);
   DosClose(h);
+  struct timespec y1990[2] = {{0, UTIME_OMIT}, {631152000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, base_.c_str(), y1990, 0), 0);
+  DosDta dta{};
+  ASSERT_EQ(DosFindFirst("C:\\SUB\\PARENT\\*.*", kAttrDirectory, &dta), 0);
+  ASSERT_EQ(DosFindNext(&dta), 0);
+  ASSERT_EQ(std::string(dta.name), "..");
+  EXPECT_NE(dta.date >> 9, 1990 - 1980);
   std::string host;
   EXPECT_EQ(DosToHostPath("C:\\OUT.TXT", &host), kDosErrAccessDenied);
   ASSERT_EQ(DosToHostPath("C:\\..\\..\\..", &host), 0);
