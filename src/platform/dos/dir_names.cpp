@@ -112,20 +112,26 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
             [&](uint32_t a, uint32_t b) { return out->entries[a].host < out->entries[b].host; });
   auto& aliases = Aliases();
   if (aliases.size() > kAliasMemory) aliases.clear();
-  // Where each alias family goes on: below it every number is taken, so
-  // thousands of colliding names cost one try each, not one per earlier name.
+  // Where each alias family (the ~1 name) goes on once its ~1 was taken:
+  // below that every number is taken, so thousands of colliding names cost
+  // one try each, not one per earlier name.
   std::unordered_map<std::string, int> next_number;
   for (uint32_t i : need_alias) {
     NameEntry& e = out->entries[i];
     AliasParts parts = AliasPartsOf(e.host);
-    int& k = next_number.try_emplace(AliasName(parts, 1), 1).first->second;
-    for (;; ++k) {
-      std::string alias = AliasName(parts, k);
-      if (alias.empty()) break;  // no name left: the entry cannot be shown
-      if (out->by_dos.emplace(alias, i).second) {
-        e.dos = std::move(alias);
-        ++k;
-        break;
+    std::string alias = AliasName(parts, 1);
+    if (out->by_dos.emplace(alias, i).second) {
+      e.dos = std::move(alias);
+    } else {
+      int& k = next_number.try_emplace(std::move(alias), 2).first->second;
+      for (;; ++k) {
+        std::string next = AliasName(parts, k);
+        if (next.empty()) break;  // no number left: the entry cannot be shown
+        if (out->by_dos.emplace(next, i).second) {
+          e.dos = std::move(next);
+          ++k;
+          break;
+        }
       }
     }
     if (!e.dos.empty()) aliases[e.dos] = e.host;
