@@ -11,6 +11,7 @@
 #include <list>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/work_files.h"
 
 namespace platform::dosimpl {
 namespace {
@@ -18,10 +19,12 @@ namespace {
 constexpr size_t kCachedDirs = 64;
 constexpr size_t kAliasMemory = 200000;
 
+// Keyed by the directory's identity, not its path: what a descriptor holds
+// is the directory itself, wherever it was reached from.
 struct CachedDir {
-  std::string path;
   dev_t dev;
   ino_t ino;
+  bool reserved;
   struct timespec mtime;
   std::shared_ptr<const DirNames> names;
 };
@@ -48,11 +51,16 @@ bool SettledSince(const struct timespec& mtime) {
   return now.tv_sec - mtime.tv_sec >= 2;
 }
 
-void Store(const std::string& path, const struct stat& st, std::shared_ptr<const DirNames> names) {
-  ForgetDir(path);
-  if (!SettledSince(st.st_mtim)) return;
+void Store(const struct stat& st, bool reserved, std::shared_ptr<const DirNames> names) {
   auto& cache = Cache();
-  cache.push_front({path, st.st_dev, st.st_ino, st.st_mtim, std::move(names)});
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->dev == st.st_dev && it->ino == st.st_ino && it->reserved == reserved) {
+      cache.erase(it);
+      break;
+    }
+  }
+  if (!SettledSince(st.st_mtim)) return;
+  cache.push_front({st.st_dev, st.st_ino, reserved, st.st_mtim, std::move(names)});
   if (cache.size() > kCachedDirs) cache.pop_back();
 }
 
@@ -66,7 +74,7 @@ int CaseRank(const std::string& sjis, const std::string& upper) {
 
 }  // namespace
 
-void ComputeNames(const HostItems& items, DirNames* out) {
+void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names) {
   const size_t n = items.size();
   out->entries.assign(n, NameEntry{});
   out->by_dos.clear();
@@ -83,6 +91,11 @@ void ComputeNames(const HostItems& items, DirNames* out) {
       continue;
     }
     e.dos = UpperSjis(sjis);
+    if (reserve_work_names && IsRootWorkFile(e.dos)) {
+      e.dos.clear();
+      need_alias.push_back(uint32_t(i));
+      continue;
+    }
     rank[i] = CaseRank(sjis, e.dos);
     auto [it, fresh] = out->by_dos.emplace(e.dos, uint32_t(i));
     if (fresh) continue;
@@ -99,17 +112,29 @@ void ComputeNames(const HostItems& items, DirNames* out) {
             [&](uint32_t a, uint32_t b) { return out->entries[a].host < out->entries[b].host; });
   auto& aliases = Aliases();
   if (aliases.size() > kAliasMemory) aliases.clear();
+  // Where each alias family (the ~1 name) goes on once its ~1 was taken:
+  // below that every number is taken, so thousands of colliding names cost
+  // one try each, not one per earlier name.
+  std::unordered_map<std::string, int> next_number;
   for (uint32_t i : need_alias) {
     NameEntry& e = out->entries[i];
     AliasParts parts = AliasPartsOf(e.host);
-    for (int k = 1;; ++k) {
-      std::string alias = AliasName(parts, k);
-      if (out->by_dos.emplace(alias, i).second) {
-        e.dos = std::move(alias);
-        break;
+    std::string alias = AliasName(parts, 1);
+    if (out->by_dos.emplace(alias, i).second) {
+      e.dos = std::move(alias);
+    } else {
+      int& k = next_number.try_emplace(std::move(alias), 2).first->second;
+      for (;; ++k) {
+        std::string next = AliasName(parts, k);
+        if (next.empty()) break;  // no number left: the entry cannot be shown
+        if (out->by_dos.emplace(next, i).second) {
+          e.dos = std::move(next);
+          ++k;
+          break;
+        }
       }
     }
-    aliases[e.dos] = e.host;
+    if (!e.dos.empty()) aliases[e.dos] = e.host;
   }
 }
 
@@ -154,75 +179,64 @@ int ReadFreshHostItems(int dirfd, HostItems* items) {
   }
 }
 
-std::shared_ptr<const DirNames> NamesOf(const std::string& host_dir, int* err) {
+std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
   struct stat st;
-  if (stat(host_dir.c_str(), &st) != 0) {
+  if (fstat(dirfd, &st) != 0) {
     *err = errno;
     return nullptr;
   }
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if (it->path != host_dir) continue;
-    if (it->dev == st.st_dev && it->ino == st.st_ino && SameTime(it->mtime, st.st_mtim)) {
+    if (it->dev != st.st_dev || it->ino != st.st_ino || it->reserved != reserved) continue;
+    if (SameTime(it->mtime, st.st_mtim)) {
       cache.splice(cache.begin(), cache, it);
       return cache.front().names;
     }
     cache.erase(it);
     break;
   }
-  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
-    return nullptr;
-  }
   HostItems items;
-  int e = ReadHostItems(fd, &items);
-  close(fd);
+  int e = ReadHostItems(dirfd, &items);
   if (e != 0) {
     *err = e;
     return nullptr;
   }
   auto names = std::make_shared<DirNames>();
-  ComputeNames(items, names.get());
-  Store(host_dir, st, names);
+  ComputeNames(items, names.get(), reserved);
+  Store(st, reserved, names);
   return names;
 }
 
-void RememberNames(const std::string& host_dir, int dirfd, std::shared_ptr<const DirNames> names) {
+void RememberNames(const struct stat& st, bool reserved, std::shared_ptr<const DirNames> names) {
+  Store(st, reserved, std::move(names));
+}
+
+void ForgetDir(dev_t dev, ino_t ino) {
+  Cache().remove_if([&](const CachedDir& c) { return c.dev == dev && c.ino == ino; });
+}
+
+void ForgetDir(int dirfd) {
   struct stat st;
-  if (fstat(dirfd, &st) == 0) Store(host_dir, st, std::move(names));
-}
-
-void RememberNames(const std::string& host_dir, const struct stat& st, std::shared_ptr<const DirNames> names) {
-  Store(host_dir, st, std::move(names));
-}
-
-void ForgetDir(const std::string& host_dir) {
-  auto& cache = Cache();
-  for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if (it->path == host_dir) {
-      cache.erase(it);
-      return;
-    }
-  }
+  if (fstat(dirfd, &st) == 0) ForgetDir(st.st_dev, st.st_ino);
 }
 
 namespace {
 
 // *stated says whether lst holds the entry's lstat (the quick look-ups take it anyway).
-int LookUp(const std::string& host_dir, const std::string& canon, std::string* host_name, struct stat* lst,
+int LookUp(int dirfd, bool reserved, const std::string& canon, std::string* host_name, struct stat* lst,
            bool* stated) {
+  *stated = false;
+  // The work file's name is not a host entry's there, in whatever spelling.
+  if (reserved && IsRootWorkFile(canon)) return ENOENT;
   // Most names are found without reading the directory: the upper-case
   // spelling always shows as itself, the lower-case one whenever the
   // upper-case one is absent. Anything else needs the whole listing.
-  *stated = false;
   std::string sjis;
   std::string lower = LowerSjis(canon);
   for (const std::string* cand : {&canon, static_cast<const std::string*>(&lower)}) {
     std::string host = SjisToHostName(*cand);
     if (host.empty()) break;
-    std::string full = JoinHost(host_dir, host);
-    if (lstat(full.c_str(), lst) == 0) {
+    if (fstatat(dirfd, host.c_str(), lst, AT_SYMLINK_NOFOLLOW) == 0) {
       if (HostNameAs83(host, &sjis) && UpperSjis(sjis) == canon) {
         *host_name = std::move(host);
         *stated = true;
@@ -233,7 +247,7 @@ int LookUp(const std::string& host_dir, const std::string& canon, std::string* h
     if (errno != ENOENT) break;
   }
   int err = 0;
-  auto names = NamesOf(host_dir, &err);
+  auto names = NamesOf(dirfd, reserved, &err);
   if (!names) return err;
   auto it = names->by_dos.find(canon);
   if (it == names->by_dos.end()) return ENOENT;
@@ -243,26 +257,25 @@ int LookUp(const std::string& host_dir, const std::string& canon, std::string* h
 
 }  // namespace
 
-int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name) {
+int FindHostName(int dirfd, bool reserved, const std::string& canon, std::string* host_name) {
   struct stat lst;
   bool stated;
-  return LookUp(host_dir, canon, host_name, &lst, &stated);
+  return LookUp(dirfd, reserved, canon, host_name, &lst, &stated);
 }
 
-int FindHostEntry(const std::string& host_dir, const std::string& canon, std::string* host_name,
-                  struct stat* lst) {
+int FindHostEntry(int dirfd, bool reserved, const std::string& canon, std::string* host_name, struct stat* lst) {
   bool stated;
-  int e = LookUp(host_dir, canon, host_name, lst, &stated);
+  int e = LookUp(dirfd, reserved, canon, host_name, lst, &stated);
   if (e != 0 || stated) return e;
-  return lstat(JoinHost(host_dir, *host_name).c_str(), lst) == 0 ? 0 : errno;
+  return fstatat(dirfd, host_name->c_str(), lst, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-int DosNameOf(const std::string& host_dir, const std::string& host_name, std::string* dos) {
+int DosNameOf(int dirfd, bool reserved, const std::string& host_name, std::string* dos) {
   int err = 0;
-  auto names = NamesOf(host_dir, &err);
+  auto names = NamesOf(dirfd, reserved, &err);
   if (!names) return err;
   for (const NameEntry& e : names->entries) {
-    if (e.host == host_name) {
+    if (e.host == host_name && !e.dos.empty()) {
       *dos = e.dos;
       return 0;
     }

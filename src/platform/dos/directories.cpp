@@ -1,6 +1,7 @@
 // Current drive and directory, making and removing directories (0Eh, 19h,
 // 39h-3Bh, 47h). The current directory of every drive is kept in the shared
 // current directory structure, so the launcher and the file manager agree.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,9 +67,9 @@ int DosMakeDir(const char* path) {
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
   r = dosimpl::HostCall(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
-    return mkdir(e.host_path.c_str(), 0777) == 0 ? 0 : errno;
+    return mkdirat(e.dir.fd.Get(), e.host_name.c_str(), 0777) == 0 ? 0 : errno;
   }, &err);
-  dosimpl::ForgetDir(e.dir.host);
+  dosimpl::ForgetDir(e.dir.fd.Get());
   if (r > 0) return r;
   return r < 0 ? dosimpl::DosErrorOf(err, kDosErrPathNotFound) : 0;
 }
@@ -90,10 +91,10 @@ int DosRemoveDir(const char* path) {
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
   r = dosimpl::HostCall(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
-    return rmdir(e.host_path.c_str()) == 0 ? 0 : errno;
+    return unlinkat(e.AtFd(), e.AtName().c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
   }, &err);
-  dosimpl::ForgetDir(e.dir.host);
-  dosimpl::ForgetDir(e.host_path);
+  dosimpl::ForgetDir(e.dir.fd.Get());
+  dosimpl::ForgetDir(e.lst.st_dev, e.lst.st_ino);
   if (r > 0) return r;
   return r < 0 ? dosimpl::DosErrorOf(err, kDosErrPathNotFound) : 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/handles.h"
+#include "platform/dos/host_fd.h"
 #include "platform/dos/host_attr.h"
 #include "platform/dos/path_resolve.h"
 #include "platform/dos/work_files.h"
@@ -23,25 +24,56 @@ using dosimpl::OpenFile;
 
 constexpr uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 
-// The file an existing entry stands for: itself, or the target of a link
-// that stays inside the drive. 0 or an MS-DOS error.
-int TargetOf(const HostEntry& e, std::string* path, struct stat* st) {
-  *path = e.host_path;
-  *st = e.lst;
+// The file an existing entry stands for, held open (O_PATH): itself, or the
+// target of a link that stays inside the drive. 0 or an MS-DOS error.
+int TargetOf(const HostEntry& e, dosimpl::UniqueFd* target, struct stat* st) {
   if (S_ISLNK(e.lst.st_mode)) {
-    int r = dosimpl::FollowLink(e, path);
+    if (e.work_file) return kDosErrAccessDenied;
+    int r = dosimpl::OpenLinkTarget(e.dir, e.host_name, O_PATH, target);
     if (r == ENOENT) return kDosErrFileNotFound;
     if (r != 0) return kDosErrAccessDenied;
-    if (stat(path->c_str(), st) != 0) return kDosErrFileNotFound;
+  } else {
+    int fd = openat(e.AtFd(), e.AtName().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return kDosErrFileNotFound;
+    target->Reset(fd);
   }
-  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes
+  if (fstat(target->Get(), st) != 0) return kDosErrFileNotFound;
+  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes, links
   return 0;
 }
 
-int OpenHost(int drive, const std::string& path, int flags, uint16_t area, int* fd) {
+bool SameFile(int fd, const struct stat& st) {
+  struct stat now;
+  return fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
+
+// Opens the file held as target for reading or writing: through its /proc
+// name, which reaches that inode and no other; where there is no /proc,
+// through the entry again, checked to be the same file. -1 with errno.
+int Reopen(const HostEntry& e, int target, const struct stat& st, int flags) {
+  int fd = open(dosimpl::FdPath(target).c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  if (S_ISLNK(e.lst.st_mode)) {
+    dosimpl::UniqueFd again;
+    if (dosimpl::OpenLinkTarget(e.dir, e.host_name, flags | O_NOCTTY, &again) != 0) return -1;
+    fd = again.Release();
+  } else {
+    fd = openat(e.AtFd(), e.AtName().c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  }
+  if (fd >= 0 && !SameFile(fd, st)) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+// Runs open_call (a descriptor or -1 with errno) as a host call of the drive.
+template <class OpenCall>
+int OpenHost(int drive, uint16_t area, OpenCall open_call, int* fd) {
   int err = 0;
   int r = HostCall(drive, area, [&] {
-    *fd = open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    *fd = open_call();
     return *fd < 0 ? errno : 0;
   }, &err);
   if (r > 0) return r;
@@ -66,7 +98,7 @@ int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
 }
 
 int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
-  std::string target;
+  dosimpl::UniqueFd target;
   struct stat st;
   int r = TargetOf(e, &target, &st);
   if (r != 0) return r == kDosErrFileNotFound ? kDosErrAccessDenied : r;
@@ -74,16 +106,11 @@ int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
   // No copy may wipe its own source: a file open for reading here, under
   // whatever name, is never truncated.
   if (dosimpl::OpenForReading(st.st_dev, st.st_ino)) return kDosErrAccessDenied;
-  r = OpenHost(e.dir.drive, target, O_RDWR, kCritAreaDirectory | kCritWrite, fd);
+  r = OpenHost(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] { return Reopen(e, target.Get(), st, O_RDWR); }, fd);
   if (r != 0) return r;
-  struct stat now;
-  if (fstat(*fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-    close(*fd);
-    return kDosErrAccessDenied;
-  }
   int err = 0;
   r = HostCall(e.dir.drive, kCritAreaData | kCritWrite, [&] { return ftruncate(*fd, 0) == 0 ? 0 : errno; }, &err);
-  if (r == 0) dosimpl::SetAttr(target, now, attr);
+  if (r == 0) dosimpl::SetAttr(*fd, st, attr);
   if (r != 0) {
     close(*fd);
     return r > 0 ? r : dosimpl::DosErrorOf(err);
@@ -93,13 +120,15 @@ int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
 
 int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
   if (e.work_file && dosimpl::MakeWorkFileDir(e.host_path) != 0) return kDosErrAccessDenied;
-  int r = OpenHost(e.dir.drive, e.host_path, O_RDWR | O_CREAT | O_EXCL, kCritAreaDirectory | kCritWrite, fd);
+  int r = OpenHost(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
+    return openat(e.AtFd(), e.AtName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  }, fd);
   if (r == kDosErrFileNotFound) r = kDosErrPathNotFound;
   if (r != 0) return r;
-  dosimpl::ForgetDir(e.dir.host);
+  dosimpl::ForgetDir(e.dir.fd.Get());
   if (attr & kSettable) {
     struct stat st;
-    if (fstat(*fd, &st) == 0) dosimpl::SetAttr(e.host_path, st, attr);
+    if (fstat(*fd, &st) == 0) dosimpl::SetAttr(*fd, st, attr);
   }
   return 0;
 }
@@ -129,7 +158,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   int r = dosimpl::ResolveEntry(path, false, &e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
-  std::string target;
+  dosimpl::UniqueFd target;
   struct stat st;
   if ((r = TargetOf(e, &target, &st)) != 0) return r;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
@@ -139,8 +168,8 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   }
   static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = -1;
-  r = OpenHost(e.dir.drive, target, kFlags[access], access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
-               &fd);
+  r = OpenHost(e.dir.drive, access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
+               [&] { return Reopen(e, target.Get(), st, kFlags[access]); }, &fd);
   if (r != 0) return r;
   return Register(fd, e.dir.drive, access, handle);
 }
