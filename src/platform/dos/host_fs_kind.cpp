@@ -69,11 +69,8 @@ bool DosDirIsOnKernelFileSystem(const char* path) {
   dosimpl::DosPathParts parts;
   if (dosimpl::ParseDosPath(path ? path : "", false, &parts) != 0) return false;
   dosimpl::HostDir dir;
-  int fd = -1;
-  if (dosimpl::ResolveDir(parts.drive, parts.comps, parts.comps.size(), &dir, &fd) != 0 || fd < 0) return false;
-  const bool kernel = IsKernelFileSystem(fd);
-  close(fd);
-  return kernel;
+  if (dosimpl::ResolveDir(parts.drive, parts.comps, parts.comps.size(), &dir) != 0 || dir.fd.Get() < 0) return false;
+  return IsKernelFileSystem(dir.fd.Get());
 }
 
 }  // namespace platform
