@@ -10,6 +10,15 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 // A sequence longer than this without its final byte is garbage.
 constexpr size_t kMaxSequence = 64;
+// Numeric parameters stop growing here: no key, code point or modifier set
+// needs more, and a terminal (or anything writing to it) may send any number
+// of digits.
+constexpr int64_t kMaxParam = 0x10FFFF;
+
+int64_t AppendDigit(int64_t v, char digit) {
+  v = (v < 0 ? 0 : v) * 10 + (digit - '0');
+  return v > kMaxParam ? kMaxParam : v;
+}
 // What a key's report says of the shift state (KANA: a katakana was typed).
 constexpr uint8_t kReportedMods = kShiftShift | kShiftCtrl | kShiftGrph | kShiftCaps | kShiftKana;
 
@@ -42,8 +51,7 @@ Params ParseParams(std::string_view s) {
   int64_t v = -1;
   for (char c : s) {
     if (c >= '0' && c <= '9') {
-      v = (v < 0 ? 0 : v) * 10 + (c - '0');
-      if (v > 0x10FFFF) v = 0x10FFFF;  // large numbers mean nothing here
+      v = AppendDigit(v, c);
     } else if (c == ':') {
       p.f.back().push_back(v);
       v = -1;
@@ -347,8 +355,9 @@ size_t InputDecoder::DecodeSs3(size_t at, uint8_t extra, bool force, int64_t now
   size_t n = pending_.size();
   size_t i = at;
   int64_t m = 0;
-  while (i < n && pending_[i] >= '0' && pending_[i] <= '9') m = m * 10 + (pending_[i++] - '0');
+  while (i < n && pending_[i] >= '0' && pending_[i] <= '9') m = AppendDigit(m, pending_[i++]);
   if (i >= n) {
+    if (n - at > kMaxSequence) return n;
     if (!force) return 0;
     if (at == n) Deliver({kKeyO, uint8_t(extra | kShiftGrph | kShiftShift), 'O'}, now, out);  // Alt+O
     return n;

@@ -239,6 +239,25 @@ TEST(InputDecoder, KittyModifiersAreHeldUntilReleased) {
   EXPECT_EQ(d.Shift(), 0);
 }
 
+TEST(InputDecoder, OverlongNumbersNeitherOverflowNorHoldBackTheNextKey) {
+  // Any number of digits in a parameter: the key still comes, and the next one.
+  for (std::string intro : {"\x1bO", "\x1b[1;", "\x1b\x1bO"}) {
+    std::vector<Pressed> keys = Decode(intro + std::string(26, '3') + "A" + "a", false);
+    ASSERT_EQ(keys.size(), 2u) << intro.substr(1);
+    EXPECT_EQ(keys[0].code, 0x3A0B) << intro.substr(1);
+    EXPECT_EQ(keys[1], (Pressed{0x1D61, 0})) << intro.substr(1);
+  }
+  // Digits that never end are dropped once they are longer than any
+  // sequence, as in CSI, instead of waiting for a final byte.
+  for (std::string intro : {"\x1bO", "\x1b["}) {
+    InputDecoder d;
+    std::vector<InputEvent> ev;
+    d.Feed(intro + std::string(100, '9'), 0, &ev);
+    d.Feed("a", 1, &ev);
+    EXPECT_EQ(Keys(ev), (std::vector<Pressed>{{0x1D61, 0}})) << intro.substr(1);
+  }
+}
+
 TEST(InputDecoder, AnswersToTheQueriesAreRecognised) {
   InputDecoder d;
   std::vector<InputEvent> ev;
