@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-// A sequence longer than this without its final byte is garbage.
+// A sequence longer than this is garbage, with its final byte or without.
 constexpr size_t kMaxSequence = 64;
 // Numeric parameters stop growing here: no key, code point or modifier set
 // needs more, and a terminal (or anything writing to it) may send any number
@@ -19,6 +19,7 @@ int64_t AppendDigit(int64_t v, char digit) {
   v = (v < 0 ? 0 : v) * 10 + (digit - '0');
   return v > kMaxParam ? kMaxParam : v;
 }
+
 // What a key's report says of the shift state (KANA: a katakana was typed).
 constexpr uint8_t kReportedMods = kShiftShift | kShiftCtrl | kShiftGrph | kShiftCaps | kShiftKana;
 
