@@ -85,18 +85,14 @@ int LoadTree() {
   uint16_t handle = 0;
   if (platform::DosOpen(path, platform::kOpenRead, &handle) != 0) return kTreeOpenFailed;
   DirTreeNode* nodes = TreeNodes();
-  const int16_t capacity = Cfg().TreeMax;
-  int16_t count = 0;
-  while (count < capacity) {
-    uint16_t done = 0;
-    if (platform::DosRead(handle, &nodes[count], sizeof(DirTreeNode), &done) != 0 || done < sizeof(DirTreeNode))
-      break;
-    ++count;
-  }
+  const int16_t capacity = Cfg().TreeMax;  // at most 4095 nodes: one read
+  uint16_t done = 0;
+  const int r = platform::DosRead(handle, nodes, uint16_t(capacity * sizeof(DirTreeNode)), &done);
   platform::DosClose(handle);
-  if (!TreeIsSound(nodes, count)) {
-    // A damaged or foreign file: walking it could loop or run off the
-    // array, so the drive is scanned as if there were no tree file.
+  const int16_t count = r == 0 ? TreeFileNodeCount(nodes, done, capacity) : -1;
+  if (count < 0) {
+    // A damaged, foreign or unreadable file: walking it could loop or run
+    // off the array, so the drive is scanned as if there were no tree file.
     RebuildTree(0, kRebuildScanOnly);
     return kTreeLoaded;
   }

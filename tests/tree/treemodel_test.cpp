@@ -113,11 +113,13 @@ TEST_F(TreeModelTest, ThreeDirectoriesMakeAFiftyByteTreeFile) {
 }
 
 TEST_F(TreeModelTest, ALoadedFileIsTheTree) {
-  WriteTreeFile(Node(-1, "BIN") + Node(0, "SUB") + Node(-1, "DOC") + std::string(2, '\0'));
+  // 95h 5Ch: a double-byte name whose trail byte is the backslash.
+  WriteTreeFile(Node(-1, "BIN") + Node(0, "SUB") + Node(-1, "DOC") + Node(2, "\x95\x5C") + std::string(2, '\0'));
   ASSERT_EQ(LoadTree(), kTreeLoaded);
-  ASSERT_EQ(g_TreeCount, 3);
+  ASSERT_EQ(g_TreeCount, 4);
   EXPECT_STREQ(NodeAt(1).name, "SUB");
   EXPECT_EQ(NodeAt(1).parent, 0);
+  EXPECT_EQ(Path(3), "\\DOC\\\x95\x5C");
   EXPECT_TRUE(TreeLoaded());
 }
 
@@ -128,6 +130,12 @@ TEST_F(TreeModelTest, ATreeFileThatBreaksTheInvariantsIsScannedAgain) {
       Node(-1, "BIN") + Node(5, "AHEAD") + std::string(2, '\0'),  // beyond the count
       Node(-3, "BIN") + std::string(2, '\0'),                     // below -1
       Node(-1, "") + std::string(2, '\0'),                        // no name
+      // Names that would lead elsewhere on the drive.
+      Node(-1, "BIN\\ETC") + std::string(2, '\0'),
+      Node(-1, "..") + std::string(2, '\0'),
+      Node(-1, "C:") + std::string(2, '\0'),
+      Node(-1, "*.*") + std::string(2, '\0'),
+      Node(-1, "AB\x95") + Node(0, "C") + std::string(2, '\0'),  // "\AB\x95\C" is one name
   };
   for (const std::string& bytes : bad) {
     WriteTreeFile(bytes);
