@@ -142,8 +142,8 @@ consteval ConfigBlock ShippedConfig() {
   for (int i = 0; i < kColorCount; ++i) c.Colors[i] = colors[i];
   c.Attribute = 0x0037;
   c.ViewMode = 0x000F;
-  c.FilesMax = 1024;
-  c.TreeMax = 512;
+  c.FilesMax = 2047;
+  c.TreeMax = 4095;
   c.MarkMax = 512;
   c.MarkPathMax = 64;
   c.PushOut = 0;
