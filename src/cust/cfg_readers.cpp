@@ -19,12 +19,6 @@ bool StartsWithKey(const std::string& line, const char* key) {
   return true;
 }
 
-const CfgLine* FindKeyLine(const CfgText& cfg, const char* key) {
-  for (const CfgLine& line : cfg.lines)
-    if (StartsWithKey(line.text, key)) return &line;
-  return nullptr;
-}
-
 bool NotFound(const char* key, std::string* msg) {
   *msg += Message("環境設定データが見つかりません。 (%s)\n", key);
   return false;
@@ -80,6 +74,12 @@ bool EndsInBackslash(std::string_view s) {
 }
 
 }  // namespace
+
+const CfgLine* FindKeyLine(const CfgText& cfg, const char* key) {
+  for (const CfgLine& line : cfg.lines)
+    if (StartsWithKey(line.text, key)) return &line;
+  return nullptr;
+}
 
 bool ReadCommandString(const CfgText& cfg, const char* key, char (&slot)[kCommandLen], std::string* msg) {
   const CfgLine* line = FindKeyLine(cfg, key);

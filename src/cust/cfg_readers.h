@@ -18,6 +18,9 @@ constexpr int kExtCommandMax = kExtEntryLen - 4;  // 60: three bytes of extensio
 constexpr int kMacroMax = kMacroEntryLen - 1;     // 63
 constexpr int kTreePathMax = kTreePathLen - 1;    // 64 with the appended backslash
 
+// The key's line; null when no line begins with the key.
+const CfgLine* FindKeyLine(const CfgText& cfg, const char* key);
+
 bool ReadCommandString(const CfgText& cfg, const char* key, char (&slot)[kCommandLen], std::string* msg);
 // Eight characters, the first for bit 7; "1" sets a bit, anything else (and a
 // missing character) leaves it 0.

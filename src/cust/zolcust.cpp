@@ -2,6 +2,7 @@
 
 #include "cust/cfg_messages.h"
 #include "cust/patch_image.h"
+#include "cust/user_copy.h"
 #include "platform/hostfile/hostfile.h"
 
 namespace zol {
@@ -78,13 +79,22 @@ int RunZolcust(const std::string& self, std::string* out) {
     *out += Message("コマンド名が変更されています。\"%s\"に戻してください。\n", kCustName);
     return kCustRenamed;
   }
-  const std::string dir = DirOf(self);
+  const std::string installed = DirOf(self);
+  // Only a program directory this user cannot write sends the work to the
+  // user's own copy of it.
+  const bool own_copy = !platform::HostDirWritable(installed);
+  std::string dir = installed;
+  if (own_copy) {
+    int code = PrepareUserCopy(installed, &dir, out);
+    if (code != kCustDone) return code;
+  }
   std::string file;
   if (platform::ReadHostFile(dir + "/" + kCfgName, kMaxImageBytes, &file) != platform::HostRead::kOk)
     return NotInDirectory(kCfgName, kCustNoCfg, out);
   const CfgText cfg = DecodeCfgText(file);
   int code = PatchLauncher(dir, cfg, out);
   if (code == kCustDone) code = PatchMain(dir, cfg, out);
+  if (code == kCustDone && own_copy) code = RecordUserCopy(installed, dir, out);
   if (code == kCustDone) *out += Message("ＺＯＬのカスタマイズが完了しました。\n");
   return code;
 }
