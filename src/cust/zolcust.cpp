@@ -54,16 +54,6 @@ int PatchFile(const std::string& dir, const char* name, const CfgText& cfg, Patc
   return kCustShortWrite;
 }
 
-std::string DirOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 int PatchLauncher(const std::string& dir, const CfgText& cfg, std::string* out) {
@@ -75,11 +65,11 @@ int PatchMain(const std::string& dir, const CfgText& cfg, std::string* out) {
 }
 
 int RunZolcust(const std::string& self, std::string* out) {
-  if (BaseOf(self) != kCustName) {
+  if (platform::HostBaseOf(self) != kCustName) {
     *out += Message("コマンド名が変更されています。\"%s\"に戻してください。\n", kCustName);
     return kCustRenamed;
   }
-  const std::string installed = DirOf(self);
+  const std::string installed = platform::HostDirOf(self);
   // Only a program directory this user cannot write sends the work to the
   // user's own copy of it.
   const bool own_copy = !platform::HostDirWritable(installed);

@@ -35,9 +35,8 @@ const char kKeepInstalled[] = "インストールされたプログラムで起�
 
 void StartUserCopy(char** argv) {
   const std::string self = platform::OwnExecutablePath();
-  const size_t slash = self.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return;
-  const std::string installed = self.substr(0, slash);
+  if (self.empty()) return;
+  const std::string installed = platform::HostDirOf(self);
   if (platform::HostDirWritable(installed)) return;  // not an installed program directory
   const std::string copy = platform::UserProgramDir();
   if (copy.empty() || copy == installed || !platform::ProgramCopyRecorded(copy)) return;

@@ -17,6 +17,17 @@ std::string OwnExecutablePath() {
   return std::string(buf, size_t(n));
 }
 
+std::string HostDirOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string HostBaseOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 HostRead ReadHostFile(const std::string& path, size_t limit, std::string* bytes) {
   bytes->clear();
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.

@@ -10,17 +10,6 @@
 namespace platform {
 namespace {
 
-std::string DirOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -35,7 +24,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // A new, empty, private file beside `path` (a dot name, so a listing of the
 // directory does not show it while it is being written).
 int CreateBeside(const std::string& path, std::string* name) {
-  *name = DirOf(path) + "/." + BaseOf(path) + ".XXXXXX";
+  *name = HostDirOf(path) + "/." + HostBaseOf(path) + ".XXXXXX";
   return mkostemp(name->data(), O_CLOEXEC);
 }
 

@@ -13,6 +13,9 @@ namespace platform {
 
 // The host path of the running executable (/proc/self/exe); "" if unknown.
 std::string OwnExecutablePath();
+// The directory part of a path ("." without one, "/" at the root) and its last name.
+std::string HostDirOf(const std::string& path);
+std::string HostBaseOf(const std::string& path);
 
 enum class HostRead {
   kOk,
