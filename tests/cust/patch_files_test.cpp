@@ -216,6 +216,31 @@ TEST_F(PatchTest, ExecutablesThatCannotBePatched) {
   }
 }
 
+TEST_F(PatchTest, EveryShippedExampleCanBeEnabledByRemovingItsHash) {
+  std::string cfg;
+  int examples = 0;
+  const std::string shipped = ShippedSource();
+  for (size_t at = 0; at < shipped.size();) {
+    size_t end = shipped.find('\n', at);
+    std::string line = shipped.substr(at, end - at + 1);
+    if (line.rfind("#.", 0) == 0 || line.rfind("#@", 0) == 0) {
+      line.erase(0, 1);
+      ++examples;
+    }
+    cfg += line;
+    at = end + 1;
+  }
+  ASSERT_GE(examples, 4);
+  WriteCfg(cfg);
+  std::string out;
+  ASSERT_EQ(RunZolcust(Self(), &out), kCustDone) << out;
+  ConfigBlock b = MainBlock();
+  int entries = 0;
+  for (const auto& e : b.ExtTable) entries += e[0] != 0;
+  for (const auto& m : b.MacroTable) entries += m[0] != 0;
+  EXPECT_EQ(entries, examples + 1);  // and @z
+}
+
 TEST_F(PatchTest, AnyOtherNameChangesNothing) {
   std::string out;
   EXPECT_EQ(RunZolcust((dir_ / "CUST.EXE").string(), &out), kCustRenamed);
