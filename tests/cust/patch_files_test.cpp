@@ -241,6 +241,16 @@ TEST_F(PatchTest, EveryShippedExampleCanBeEnabledByRemovingItsHash) {
   EXPECT_EQ(entries, examples + 1);  // and @z
 }
 
+TEST_F(PatchTest, AnExecutableBeyondTheImageLimitIsRefusedUnread) {
+  fs::resize_file(dir_ / "ZOL.EXE", kMaxImageBytes + 1);  // sparse: nothing is really written
+  const std::string before = ReadBytes(dir_ / "ZOL.EXE");
+  std::string out;
+  EXPECT_EQ(RunZolcust(Self(), &out), kCustNoMemory);
+  EXPECT_EQ(out, Sjis("\"ZOL.EXE\" が大きすぎます。 (MAX:64MB)\n"));
+  EXPECT_EQ(ReadBytes(dir_ / "ZOL.EXE"), before);
+  EXPECT_TRUE(MainUnchanged());
+}
+
 TEST_F(PatchTest, AnyOtherNameChangesNothing) {
   std::string out;
   EXPECT_EQ(RunZolcust((dir_ / "CUST.EXE").string(), &out), kCustRenamed);
