@@ -20,6 +20,7 @@
 #include "launcher/signals.h"
 #include "launcher/spawn.h"
 #include "launcher/terminal_mode.h"
+#include "launcher/user_copy_start.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 
@@ -179,6 +180,7 @@ int Launcher::Finish(Outcome outcome) {
 
 int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
   std::setlocale(LC_ALL, "");
+  StartUserCopy(argv);
   LauncherOptions options;
   std::string error;
   if (ParseOptions(argc, argv, &options, &error) != 0) {
