@@ -113,6 +113,19 @@ bool ScreenOpen(int in_fd, int out_fd, std::string* error) {
     return false;
   }
   set_term(s.screen);
+  // A terminal that cannot place the cursor (dumb, a printing terminal)
+  // would show a blank screen while the program runs on: it is as unusable
+  // as an unknown one.
+  if (Cap("cup")[0] == 0) {
+    endwin();
+    delscreen(s.screen);
+    s.screen = nullptr;
+    fclose(s.out);
+    fclose(s.in);
+    s.out = s.in = nullptr;
+    *error = std::string("unknown terminal type '") + term + "'";
+    return false;
+  }
   raw();
   noecho();
   nonl();
