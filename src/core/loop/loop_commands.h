@@ -37,9 +37,6 @@ int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text);
 // 64 bytes and a NUL), where the panel returns with PathRestore.
 extern char SavedDir[65];
 
-// LogDsk: 0 when a drive was chosen, -1 when nothing is to be done.
-int16_t DriveSelect();
-
 // Copy and move: 25h when set up (the drive selection follows), F0h when
 // nothing can be copied; TransferMarked: a refresh code or 25h.
 uint8_t PrepareCopy(int16_t pane, int16_t entry);

@@ -9,6 +9,7 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
+#include "fileops/drive/criterr.h"
 #include "platform/clock/clock.h"
 #include "screen/keyboard.h"
 #include "screen/textscreen.h"
@@ -46,6 +47,9 @@ bool StartScreenSaver() {
 
 bool IdleWait(uint16_t* key, uint16_t* shift) {
   LoopState& s = g_Loop;
+  // Whatever comes after this key is a new action: a drive given up on is
+  // asked about again.
+  CritErrNewAction();
   const uint32_t minutes = SaverMinutes();
   s.saverDeadline = platform::ClockSeconds() + 60 * minutes;
   // Draw the clock at once: what ran since the last wait may have covered it.
