@@ -97,10 +97,29 @@ void PlaceListFile(const LauncherBlock* lb) {
   MakeListFilePath(dir, g_Panel.listFilePath, kListFilePathSize);
 }
 
+// The rows the layout counts for the display's rows and the view options.
+int16_t LayoutRows(int16_t measuredRows, uint16_t view) {
+  return int16_t(measuredRows + ((view & kViewScreenRows) ? 0 : 1));
+}
+
+void SetLayout(int16_t measuredRows, uint16_t view) {
+  g_Panel.macroOriginX = (80 - 70) / 2;
+  g_Panel.macroOriginY = int16_t((measuredRows - 18) / 2);
+  g_Panel.screenRows = LayoutRows(measuredRows, view);
+  g_Panel.treeHeight = int16_t(g_Panel.screenRows - 4);
+  g_Panel.fileHeight = int16_t(g_Panel.screenRows - 4);
+}
+
+void DrawEmptyFrame() {
+  ClearRect(0, 0, 79, int16_t(g_Panel.screenRows - 1));
+  DrawTitleBanner();
+  DrawPaneBoxes();
+}
+
 void TakePanelFrom(const LauncherBlock* lb, int16_t measuredRows) {
   uint16_t view = lb->viewOptions;
   g_Panel.split = (view & kViewNarrowTree) ? 5 : 0;
-  g_Panel.screenRows = int16_t(measuredRows + ((view & kViewScreenRows) ? 0 : 1));
+  SetLayout(measuredRows, view);
   std::memcpy(g_Panel.filePattern, lb->filePattern, kPatternSize);
   g_Panel.filePattern[kPatternSize - 1] = 0;
   std::memcpy(Cfg().SortKey, lb->sortKeys, 4);
@@ -167,8 +186,6 @@ int StartUp(int argc, const char* const* argv) {
     LauncherAccess access(LauncherAccess::kAllPages);
     LauncherBlock* lb = Launcher();
     MeasureScreen(nullptr, &measuredRows);
-    g_Panel.macroOriginX = (80 - 70) / 2;
-    g_Panel.macroOriginY = int16_t((measuredRows - 18) / 2);
     if (!g_Panel.restart) FillAtFirstStart(lb, measuredRows);
     PlaceListFile(lb);
     TakePanelFrom(lb, measuredRows);
@@ -180,12 +197,22 @@ int StartUp(int argc, const char* const* argv) {
   // 15-17.
   ShowCursor(0);
   platform::ConsoleWrite("\x1b[>1h");
-  ClearRect(0, 0, 79, int16_t(g_Panel.screenRows - 1));
-  DrawTitleBanner();
-  DrawPaneBoxes();
-  g_Panel.treeHeight = int16_t(g_Panel.screenRows - 4);
-  g_Panel.fileHeight = int16_t(g_Panel.screenRows - 4);
+  DrawEmptyFrame();
   return kStartUpReady;
+}
+
+bool FollowScreenSize() {
+  int16_t measuredRows;
+  MeasureScreen(nullptr, &measuredRows);
+  uint16_t view;
+  {
+    LauncherAccess access(LauncherAccess::kFirstPage);
+    view = Launcher()->viewOptions;
+  }
+  if (LayoutRows(measuredRows, view) == g_Panel.screenRows) return false;
+  SetLayout(measuredRows, view);
+  DrawEmptyFrame();
+  return true;
 }
 
 }  // namespace zol

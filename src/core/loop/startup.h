@@ -24,4 +24,10 @@ void DrawTitleBanner();
 // Draw both pane boxes for the current split and screen rows.
 void DrawPaneBoxes();
 
+// When the display's rows (the console work area, which the terminal keeps
+// to its size) no longer give the layout's screen rows: the screen laid out
+// again for them (screen rows, pane heights, the macro list's place) and the
+// empty frame drawn, as at a start; true then. The panes are the caller's.
+bool FollowScreenSize();
+
 }  // namespace zol
