@@ -34,10 +34,13 @@ int ParseOptions(int argc, char** argv, LauncherOptions* options, std::string* e
       ++i;
       break;
     }
-    // A word of its own ("-" alone) is a start place; every other word that
-    // begins with a dash is an option, so that a mistyped one is refused
-    // instead of being taken for where to start.
-    if (arg[0] != '-' || arg[1] == 0) break;
+    // Until "--", every word that begins with a dash is an option, wherever
+    // it stands, so that a mistyped one is refused instead of being taken
+    // for where to start; the other words ("-" alone too) are start places.
+    if (arg[0] != '-' || arg[1] == 0) {
+      options->zolmain_args.push_back(arg);
+      continue;
+    }
     if (std::strcmp(arg, "-h") == 0) {
       options->help = true;
       continue;

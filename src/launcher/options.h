@@ -1,5 +1,5 @@
-// The launcher's own command line. Its options come first; everything from
-// the first other word on (or after "--") names the start place, which goes
+// The launcher's own command line: its options, and the other words (all
+// words after "--") naming the start place, which goes
 // to ZOLMAIN.EXE as arguments 3 and later (a start drive and directory such
 // as "C:\SRC"; a host directory is given as the DOS path that shows it,
 // start_place.h).
@@ -23,7 +23,7 @@ struct LauncherOptions {
 };
 
 // 0, or -1 with *error for an unknown option (any word with a leading dash
-// before the start place) or a missing value.
+// before "--") or a missing value.
 int ParseOptions(int argc, char** argv, LauncherOptions* options, std::string* error);
 // The usage and the options (after a refused command line).
 const char* UsageText();

@@ -22,7 +22,7 @@ TEST(CommandLineE2eTest, HelpListsOptionsAndKeysAndUnknownOptionsAreRefused) {
   }
   for (const char* option : {"-x", "--nonsense"}) {
     ZolSession z;
-    ASSERT_TRUE(z.Start({option}));
+    ASSERT_TRUE(z.Start({"A:\\", option}));
     int status = -1;
     ASSERT_TRUE(z.tmux->WaitEnded(&status)) << option << " started the program:\n" << z.tmux->Capture();
     EXPECT_EQ(status, 2) << option;
