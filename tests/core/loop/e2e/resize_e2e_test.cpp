@@ -36,6 +36,9 @@ TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
   };
   const std::string pathLine = pathOf(before);
 
+  // Below 20 rows the terminal says it is too small, and the layout waits.
+  z.tmux->Resize(80, 15);
+  ASSERT_TRUE(z.tmux->WaitFor("terminal too small")) << z.tmux->Capture();
   for (int rows : {20, 30, 50, 25}) {
     z.tmux->Resize(80, rows);
     // The totals sit in the bottom edge, the row above the last.
