@@ -66,6 +66,8 @@ TEST_P(DriveGoneE2eTest, EscInTheDriveSelectionThenTheQuitDialog) {
 }
 
 TEST_P(DriveGoneE2eTest, AnotherDriveIsChosenByItsLetter) {
+  // A letter that no drive has keeps the question up.
+  EXPECT_NE(z_.Press("q").find(kChooseDrive), std::string::npos) << z_.tmux->Capture();
   z_.tmux->SendKeys({"a"});
   EXPECT_TRUE(z_.tmux->WaitUntil([](const std::string& s) {
     return e2e::TmuxSession::Line(s, 1).rfind(" a:\\", 0) == 0 && s.find("HOMEDIR") != std::string::npos &&
