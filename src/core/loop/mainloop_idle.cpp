@@ -9,7 +9,7 @@
 #include "core/loop/loop_commands.h"
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
-#include "core/loop/startup.h"
+#include "core/loop/screen_size.h"
 #include "core/panelstate.h"
 #include "fileops/drive/criterr.h"
 #include "panel/filelist.h"

@@ -6,6 +6,7 @@
 #include "common/configblock.h"
 #include "core/banner.h"
 #include "core/launcher_access.h"
+#include "core/layout.h"
 #include "core/panelstate.h"
 #include "core/paths.h"
 #include "dialogs/dialog_engine.h"
@@ -97,29 +98,10 @@ void PlaceListFile(const LauncherBlock* lb) {
   MakeListFilePath(dir, g_Panel.listFilePath, kListFilePathSize);
 }
 
-// The rows the layout counts for the display's rows and the view options.
-int16_t LayoutRows(int16_t measuredRows, uint16_t view) {
-  return int16_t(measuredRows + ((view & kViewScreenRows) ? 0 : 1));
-}
-
-void SetLayout(int16_t measuredRows, uint16_t view) {
-  g_Panel.macroOriginX = (80 - 70) / 2;
-  g_Panel.macroOriginY = int16_t((measuredRows - 18) / 2);
-  g_Panel.screenRows = LayoutRows(measuredRows, view);
-  g_Panel.treeHeight = int16_t(g_Panel.screenRows - 4);
-  g_Panel.fileHeight = int16_t(g_Panel.screenRows - 4);
-}
-
-void DrawEmptyFrame() {
-  ClearRect(0, 0, 79, int16_t(g_Panel.screenRows - 1));
-  DrawTitleBanner();
-  DrawPaneBoxes();
-}
-
 void TakePanelFrom(const LauncherBlock* lb, int16_t measuredRows) {
   uint16_t view = lb->viewOptions;
   g_Panel.split = (view & kViewNarrowTree) ? 5 : 0;
-  SetLayout(measuredRows, view);
+  SetScreenLayout(measuredRows, view);
   std::memcpy(g_Panel.filePattern, lb->filePattern, kPatternSize);
   g_Panel.filePattern[kPatternSize - 1] = 0;
   std::memcpy(Cfg().SortKey, lb->sortKeys, 4);
@@ -128,6 +110,12 @@ void TakePanelFrom(const LauncherBlock* lb, int16_t measuredRows) {
 }  // namespace
 
 void DrawTitleBanner() { PutTextAttr(0, 0, TitleBanner(), Cfg().Colors[Color_Title]); }
+
+void DrawEmptyFrame() {
+  ClearRect(0, 0, 79, int16_t(g_Panel.screenRows - 1));
+  DrawTitleBanner();
+  DrawPaneBoxes();
+}
 
 void DrawPaneBoxes() {
   const uint16_t attr = Cfg().Colors[Color_Frame];
@@ -199,20 +187,6 @@ int StartUp(int argc, const char* const* argv) {
   platform::ConsoleWrite("\x1b[>1h");
   DrawEmptyFrame();
   return kStartUpReady;
-}
-
-bool FollowScreenSize() {
-  int16_t measuredRows;
-  MeasureScreen(nullptr, &measuredRows);
-  uint16_t view;
-  {
-    LauncherAccess access(LauncherAccess::kFirstPage);
-    view = Launcher()->viewOptions;
-  }
-  if (LayoutRows(measuredRows, view) == g_Panel.screenRows) return false;
-  SetLayout(measuredRows, view);
-  DrawEmptyFrame();
-  return true;
 }
 
 }  // namespace zol

@@ -23,11 +23,8 @@ int StartUp(int argc, const char* const* argv);
 void DrawTitleBanner();
 // Draw both pane boxes for the current split and screen rows.
 void DrawPaneBoxes();
-
-// When the display's rows (the console work area, which the terminal keeps
-// to its size) no longer give the layout's screen rows: the screen laid out
-// again for them (screen rows, pane heights, the macro list's place) and the
-// empty frame drawn, as at a start; true then. The panes are the caller's.
-bool FollowScreenSize();
+// The layout cleared, the banner and both boxes: the frame before anything
+// is read.
+void DrawEmptyFrame();
 
 }  // namespace zol
