@@ -149,10 +149,12 @@ int16_t MoveListCursor(int16_t pane, int16_t* row, uint8_t key, int16_t steps) {
   DrawCursorRow(pane, *row, kBarActive);
 
   if (pane == kTreePane) {
+    const bool reportedBefore = g_Panel.CritErrCode != 0;
     if (!FollowTreeCursor(*row)) {
-      // A disk that is not there (the user gave up on it) cannot be scanned:
-      // the re-read that follows takes that answer to the drive selection.
-      if (!CritErrAborted()) {
+      // A disk that is not there (the user gave up on it just now) cannot be
+      // scanned: the re-read that follows takes that answer to the drive
+      // selection.
+      if (reportedBefore || !CritErrAborted()) {
         RunDialog(Dialog(kDlgChdirFailed));
         RebuildTree(kTreePane, kRebuildForced);
       }
