@@ -5,6 +5,7 @@
 
 #include "common/configblock.h"
 #include "core/launcher_access.h"
+#include "core/layout.h"
 #include "core/panelstate.h"
 #include "core/paths.h"
 #include "ems/ems.h"
@@ -93,7 +94,7 @@ void PlaceListFile(const LauncherBlock* lb) {
 void TakePanelFrom(const LauncherBlock* lb, int16_t measuredRows) {
   uint16_t view = lb->viewOptions;
   g_Panel.split = (view & kViewNarrowTree) ? 5 : 0;
-  g_Panel.screenRows = int16_t(measuredRows + ((view & kViewScreenRows) ? 0 : 1));
+  SetScreenLayout(measuredRows, view);
   std::memcpy(g_Panel.filePattern, lb->filePattern, kPatternSize);
   g_Panel.filePattern[kPatternSize - 1] = 0;
   std::memcpy(Cfg().SortKey, lb->sortKeys, 4);
@@ -145,8 +146,6 @@ int SetUpProgramState(int argc, const char* const* argv) {
     LauncherAccess access(LauncherAccess::kAllPages);
     LauncherBlock* lb = Launcher();
     MeasureScreen(nullptr, &measuredRows);
-    g_Panel.macroOriginX = (80 - 70) / 2;
-    g_Panel.macroOriginY = int16_t((measuredRows - 18) / 2);
     if (!g_Panel.restart) FillAtFirstStart(lb, measuredRows);
     PlaceListFile(lb);
     TakePanelFrom(lb, measuredRows);
@@ -154,8 +153,6 @@ int SetUpProgramState(int argc, const char* const* argv) {
 
   // 14.
   if (!AllocateWorkArrays()) return kStartUpNoMemory;
-  g_Panel.treeHeight = int16_t(g_Panel.screenRows - 4);
-  g_Panel.fileHeight = int16_t(g_Panel.screenRows - 4);
   return kStartUpReady;
 }
 

@@ -19,6 +19,7 @@
 #include "launcher/report.h"
 #include "launcher/signals.h"
 #include "launcher/spawn.h"
+#include "launcher/start_place.h"
 #include "launcher/terminal_mode.h"
 #include "launcher/user_copy_start.h"
 #include "platform/dos/dos.h"
@@ -31,20 +32,13 @@ constexpr int kZolmainRefused = 255;  // "cannot be run by itself"
 
 bool Enter(const std::string& dir) { return chdir(dir.c_str()) == 0; }
 
-// An argument for ZOLMAIN.EXE: a host directory ("zol ~/src") becomes the DOS
-// path that shows it, so that the file manager starts there; everything
-// else is passed on in Shift-JIS.
-std::string DosArgument(const std::string& arg) {
-  std::string dos;
-  if (arg.find('/') != std::string::npos) {
-    if (char* real = realpath(arg.c_str(), nullptr)) {
-      int rc = platform::HostToDosPath(real, &dos);
-      std::free(real);
-      if (rc == 0) return dos;
-    }
-  }
-  platform::Utf8ToSjis(arg, &dos);
-  return dos;
+// What stands between the user and the place asked for is said before the
+// screen is taken over, and waited on where someone can read it.
+void ShowWarnings(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  std::fflush(stdout);
+  for (const std::string& w : warnings) std::fprintf(stderr, "zol: warning: %s\n", w.c_str());
+  WaitForKey("Press a key to start.");
 }
 
 // Why the loop ended.
@@ -67,7 +61,7 @@ class Launcher {
   std::string program_dir_;
   std::string zolmain_;
   std::string zolmain_dos_;
-  std::vector<std::string> zolmain_args_;  // Shift-JIS, host paths made DOS paths
+  std::vector<std::string> zolmain_args_;  // the start place as a Shift-JIS DOS path
   LauncherBlockStore block_;
 };
 
@@ -84,7 +78,10 @@ int Launcher::Run() {
   }
   SetListFileDirectory();
   zolmain_dos_ = ProgramDirDosPath(program_dir_, "ZOLMAIN.EXE");
-  for (const std::string& arg : options_.zolmain_args) zolmain_args_.push_back(DosArgument(arg));
+  std::vector<std::string> warnings;
+  MissingDriveWarnings(&warnings);
+  zolmain_args_ = StartArguments(options_.zolmain_args, &warnings);
+  ShowWarnings(warnings);
   uint16_t pages = options_.no_ems ? 0 : settings_.EMMpages;
   if (block_.Allocate(pages) != 0 && block_.Allocate(0) != 0) {
     Report("LauncherBlock を確保できません。");
@@ -188,7 +185,7 @@ int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
     return 2;
   }
   if (options.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(HelpText(), stdout);
     return 0;
   }
   SetReportBell(settings.BeepFlg != 0);

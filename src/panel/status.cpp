@@ -6,6 +6,7 @@
 #include "core/panelstate.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
+#include "panel/pathline.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "platform/dos/dos.h"
@@ -26,13 +27,14 @@ uint64_t CurrentDriveFreeBytes() {
 }
 
 void PathLineText(char* out) {
-  std::snprintf(out, 80, "%s", g_Panel.currentPath);
+  char pattern[kPatternSize];
+  pattern[0] = 0;
   if (ViewOptions() & kViewPatternInPath) {
-    size_t len = std::strlen(out);
-    if (len > 3) std::strcat(out, "\\");
-    std::strncat(out, g_Panel.filePattern, 79 - std::strlen(out));
+    std::memcpy(pattern, g_Panel.filePattern, kPatternSize);
+    pattern[kPatternSize - 1] = 0;
+    LowerAsciiSjis(pattern);
   }
-  LowerAsciiSjis(out);
+  ComposePathLine(pattern, out);
 }
 
 namespace {
@@ -57,10 +59,10 @@ void ShowStatus(int16_t pane, uint16_t parts) {
   }
   if (pane != kFilePane) return;  // only the file pane has status texts
   if (parts & kStatusPath) {
-    char text[80];
+    char text[kPathLineSize];
     PathLineText(text);
     BlankRect(1, 1, 79, 1);
-    PutText(1, 1, text);
+    ShowPathLine(text);
     parts |= kStatusFree;
   }
   if (parts & kStatusExist) DrawTotal(2, "Exist", g_FileList.count, g_FileList.byteTotal, g_FileList.cut);

@@ -27,8 +27,6 @@ uint8_t RedrawPanels(uint8_t code, int16_t activePane, int16_t* cursorRow, char*
 uint8_t FocusToFilePane(int16_t* activePane, int16_t* cursorRow);
 uint8_t FocusToTreePane(int16_t* activePane, int16_t* cursorRow);
 
-// Column of the backslash before the cursor file's name on the path line.
-int16_t PathColumn();
 // The cursor file's name on the path line (file pane active).
 void ShowCursorFileName(int16_t cursorRow);
 // The file cursor as last noted, from the file pane's cursor row.

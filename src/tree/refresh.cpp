@@ -10,6 +10,7 @@
 #include "panel/filepane.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
+#include "panel/pathline.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "screen/textscreen.h"
@@ -23,21 +24,15 @@ namespace zol {
 
 using namespace platform::keys;
 
-int16_t PathColumn() {
-  const int16_t len = int16_t(strnlen(g_Panel.currentPath, kPathSize - 1));
-  return len <= 3 ? len : int16_t(len + 1);
-}
-
 void ShowCursorFileName(int16_t cursorRow) {
   if (cursorRow < 0 || cursorRow >= kMaxPaneRows || g_RowTable[cursorRow] < 0) return;
-  const int16_t col = PathColumn();
   char name[16];
   std::memcpy(name, EntryAt(g_RowTable[cursorRow]).name, 13);
   name[13] = 0;
   if (ViewOptions() & kViewLowerCase) LowerAsciiSjis(name);
-  BlankRect(int16_t(col + 1), 1, int16_t(col + 14), 1);
-  PutText(col, 1, "\\");
-  PutText(int16_t(col + 1), 1, name);
+  char text[kPathLineSize];
+  ComposePathLine(name, text);
+  ShowPathLine(text);
 }
 
 void NoteFileCursor(int16_t activePane, int16_t cursorRow) {
@@ -137,18 +132,10 @@ uint8_t FocusToTreePane(int16_t* activePane, int16_t* cursorRow) {
   const PaneRect tree = PaneRectOf(kTreePane);
   SetAttrRect(tree.x1, tree.y1, tree.x2, int16_t(tree.y1 + tree.height - 1), Cfg().Colors[Color_Tree]);
   DrawCursorRow(kTreePane, *cursorRow, kBarActive);
-  int16_t col = PathColumn();
-  const uint16_t view = ViewOptions();
-  const bool root = strnlen(g_Panel.currentPath, kPathSize) <= 3;
-  if (!(view & kViewPatternInPath) && !root) --col;
-  BlankRect(int16_t(col + 1), 1, int16_t(col + 15), 1);
-  if (view & kViewPatternInPath) {
-    char pattern[kPatternSize];
-    std::memcpy(pattern, g_Panel.filePattern, kPatternSize);
-    pattern[kPatternSize - 1] = 0;
-    LowerAsciiSjis(pattern);
-    PutText(int16_t(col + 1), 1, pattern);
-  }
+  // The path alone, or with the pattern that view bit 2 shows beside it.
+  char text[kPathLineSize];
+  PathLineText(text);
+  ShowPathLine(text);
   return kCodeWait;
 }
 

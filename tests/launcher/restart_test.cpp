@@ -92,16 +92,17 @@ TEST_F(World, CommandListLiesWhereTextBackupSaysAndMorePagesThanTheFrameAreCut) 
   }
 }
 
-TEST_F(World, ArgumentsAfterTheOptionsGoToZolmain) {
+TEST_F(World, StartPlacesAfterTheOptionsGoToZolmainAndOthersAreWarnedAbout) {
   ASSERT_EQ(mkdir((drive_ + "/sub").c_str(), 0755), 0);
-  Finished f = Launch({"--no-ems", "C:\\SUB", "--not-mine", drive_ + "/sub", "日本"});
+  Finished f = Launch({"--no-ems", "C:\\SUB", "--", "--not-mine", drive_ + "/sub", "日本"});
   EXPECT_EQ(f.ExitCode(), 0) << f.err;
   auto rec = Record(1);
-  EXPECT_EQ(rec["argc"], "7");
+  EXPECT_EQ(rec["argc"], "5");
   EXPECT_EQ(rec["arg3"], "C:\\SUB");
-  EXPECT_EQ(rec["arg4"], "--not-mine");
-  EXPECT_EQ(rec["arg5"], "C:\\SUB");  // a host directory, as the DOS path that shows it
-  EXPECT_EQ(rec["arg6"], "日本");      // (the record shows Shift-JIS arguments in UTF-8)
+  EXPECT_EQ(rec["arg4"], "C:\\SUB");  // a host directory, as the DOS path that shows it
+  // After "--" every word names a place; those that name none are left out.
+  EXPECT_NE(f.err.find("warning: no such directory: --not-mine"), std::string::npos) << f.err;
+  EXPECT_NE(f.err.find("warning: no such directory: 日本"), std::string::npos) << f.err;
 }
 
 TEST_F(World, UnknownOptionIsRefusedBeforeAnythingStarts) {

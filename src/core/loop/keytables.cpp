@@ -151,7 +151,12 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
     case kKeyR: case FunctionKey(7): case ShiftFunctionKey(7):
       return RenameKey(code == ShiftFunctionKey(7) ? uint16_t(shift | kShiftShift) : shift);
     case kKeyV:
-      if (Shifted(shift)) return NarrowTreeKey(pane);
+      if (Shifted(shift)) {
+        // The re-read that follows puts the file cursor back where it was
+        // last noted: note it here, or it jumps.
+        NoteFileCursor();
+        return NarrowTreeKey(pane);
+      }
       return HandOverKey(kHandOverView, Cfg().Viewer);
     case FunctionKey(8):
       return HandOverKey(kHandOverView, Cfg().Viewer);

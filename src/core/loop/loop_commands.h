@@ -33,9 +33,6 @@ constexpr int16_t kNotHandedOver = -1;
 // needs no expansion, can be handed over so far.
 int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text);
 
-// LogDsk: 0 when a drive was chosen, -1 when nothing is to be done.
-int16_t DriveSelect();
-
 // Copy and move: kCodeDriveSelect when set up (the drive selection follows),
 // kCodeBell when nothing can be copied; TransferMarked: a refresh code or
 // kCodeDriveSelect.

@@ -10,7 +10,6 @@ int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text) {
   return EndRunForCommand(kRequestRunListView, pane, row, text);
 }
 
-int16_t DriveSelect() { return kNotBuilt; }
 
 uint8_t PrepareCopy(int16_t, int16_t) { return kCodeBell; }
 uint8_t PrepareMove(int16_t, int16_t) { return kCodeBell; }

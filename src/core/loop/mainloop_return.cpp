@@ -10,6 +10,7 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "core/banner.h"
+#include "fileops/driveselect.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
@@ -99,9 +100,7 @@ uint8_t ReturnKey() {
 
 uint8_t DriveSelection() {
   LoopState& s = g_Loop;
-  int16_t chosen = DriveSelect();
-  if (chosen == kNotBuilt) return kCodeBell;
-  if (chosen == 0) {
+  if (DriveSelect() == 0) {
     g_FileList.cursorRow = 0;
     g_FileList.cursorEntry = 0;
     MarkTreeNotLoaded();

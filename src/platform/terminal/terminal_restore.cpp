@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_restore.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,9 @@ constexpr int kMaxSignal = 65;
 
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_resized = 0;
+// SIGWINCH also writes a byte here, so that a wait for input that began just
+// after the flag was last looked at wakes up all the same.
+int g_resize_pipe[2] = {-1, -1};
 int g_fd = -1;
 struct termios g_modes;
 char g_bytes[512];
@@ -51,7 +55,15 @@ void OnSignal(int sig, siginfo_t* info, void*) {
   if (!fault) raise(sig);
 }
 
-void OnResize(int) { g_resized = 1; }
+void OnResize(int) {
+  g_resized = 1;
+  if (g_resize_pipe[1] >= 0) {
+    int saved_errno = errno;
+    char byte = 1;
+    (void)!write(g_resize_pipe[1], &byte, 1);  // full pipe: a wake-up is pending already
+    errno = saved_errno;
+  }
+}
 
 void Install(int sig, void (*action)(int, siginfo_t*, void*)) {
   struct sigaction old;
@@ -78,6 +90,7 @@ void RestoreArm(int fd, const std::string& bytes) {
   for (int sig : kFatal) {
     if (!g_installed[sig]) Install(sig, OnSignal);
   }
+  if (g_resize_pipe[0] < 0 && pipe2(g_resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_resize_pipe[0] = g_resize_pipe[1] = -1;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnResize;  // no SA_RESTART: a wait for input wakes up
@@ -109,7 +122,13 @@ void RestoreModes() {
 bool RestoreTakeResize() {
   if (!g_resized) return false;
   g_resized = 0;
+  char drain[64];
+  if (g_resize_pipe[0] >= 0)
+    while (read(g_resize_pipe[0], drain, sizeof drain) > 0) {
+    }
   return true;
 }
+
+int RestoreResizeFd() { return g_resize_pipe[0]; }
 
 }  // namespace platform

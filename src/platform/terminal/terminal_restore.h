@@ -19,5 +19,8 @@ void RestoreModes();
 
 // Set by SIGWINCH; read and cleared by the terminal.
 bool RestoreTakeResize();
+// Readable once SIGWINCH came and until RestoreTakeResize: a wait for input
+// watches it too. -1 when there is none.
+int RestoreResizeFd();
 
 }  // namespace platform
