@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,7 @@ int Launcher::Run() {
     Report(error);
     return 1;
   }
+  CheckWorkDirectories();
   SetListFileDirectory();
   zolmain_dos_ = ProgramDirDosPath(program_dir_, "ZOLMAIN.EXE");
   for (const std::string& arg : options_.zolmain_args) zolmain_args_.push_back(DosArgument(arg));
@@ -164,7 +166,11 @@ int Launcher::Finish(Outcome outcome) {
     std::string file = options_.lastdir;
     if (file.empty())
       if (const char* env = std::getenv("ZOL_LASTDIR")) file = env;
-    if (!file.empty() && WriteLastDir(file) != 0) Report(file + ": 最後のディレクトリを書けません。");
+    if (!file.empty()) {
+      int e = WriteLastDir(file);
+      if (e == EPERM) Report(file + ": 自分の普通のファイルではないので、最後のディレクトリを書きません。");
+      else if (e != 0) Report(file + ": 最後のディレクトリを書けません (" + std::strerror(e) + ")。");
+    }
   }
   block_.Free();
   if (outcome == Outcome::kTerminated) {

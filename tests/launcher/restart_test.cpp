@@ -203,6 +203,37 @@ TEST_F(World, LastDirectoryIsWrittenOnQuit) {
   f = Launch({}, {{"ZOL_LASTDIR", link}});
   EXPECT_EQ(ReadFile(victim), "keep");
   EXPECT_NE(f.err.find(link), std::string::npos);
+
+  // The file mktemp made holds only the directory afterwards.
+  std::remove((fx_ + "/count").c_str());
+  WriteFile(file, std::string(300, 'x'));
+  f = Launch({"--lastdir=" + file});
+  EXPECT_EQ(ReadFile(file), drive_ + "/sub");
+}
+
+TEST_F(World, LastDirectoryFileThatIsNotARegularFileOfOursIsRefusedAtOnce) {
+  std::string fifo = root_ + "/fifo", dir = root_ + "/dir", theirs = root_ + "/theirs";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  WriteFile(theirs, "theirs");
+  // Another user's file (we may hand it over when we are root).
+  bool other_user = chown(theirs.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+  struct Case {
+    std::string path;
+    bool run;
+  } cases[] = {{fifo, true}, {dir, true}, {theirs, other_user}};
+  for (const Case& c : cases) {
+    if (!c.run) continue;
+    SCOPED_TRACE(c.path);
+    std::remove((fx_ + "/count").c_str());
+    auto t0 = std::chrono::steady_clock::now();
+    Finished f = Launch({"--lastdir=" + c.path});
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    EXPECT_EQ(f.ExitCode(), 0) << f.err;
+    EXPECT_NE(f.err.find(c.path), std::string::npos) << f.err;
+  }
+  EXPECT_EQ(ReadFile(theirs), "theirs");
+  if (!other_user) GTEST_SKIP() << "no second user to own a file (not root)";
 }
 
 }  // namespace

@@ -125,5 +125,10 @@ void DosResetProcess();
 // host directories, in the root for drives marked dosmedia. (Every service
 // sees the root work file there; this is for tests and the launcher.)
 int DosWorkFileHostPath(int drive /* 0 = A */, const char* name, std::string* host_path);
+// The directory of the tree files kept out of the drives, created and
+// checked (the user's own, writable by nobody else): 0, or an errno value
+// (EPERM: it fails the checks; ENOENT: the user has no home) with *dir the
+// directory meant ("" without a home).
+int DosCheckTreeCache(std::string* dir);
 
 }  // namespace platform

@@ -88,7 +88,6 @@ int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
 }
 
 int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
-  if (e.work_file && dosimpl::MakeWorkFileDir(e.host_path) != 0) return kDosErrAccessDenied;
   int r = OpenHost(e.dir.drive, e.host_path, O_RDWR | O_CREAT | O_EXCL, kCritAreaDirectory | kCritWrite, fd);
   if (r == kDosErrFileNotFound) r = kDosErrPathNotFound;
   if (r != 0) return r;
@@ -99,6 +98,8 @@ int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
   }
   return 0;
 }
+
+bool IsWorkFile(const HostEntry& e) { return e.work_file || dosimpl::IsWorkFileName(e.name); }
 
 }  // namespace
 
@@ -112,6 +113,13 @@ int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int fd = -1;
+  if (IsWorkFile(e)) {
+    dosimpl::PendingWorkFile pending;
+    if ((r = dosimpl::CreateWorkFile(e, attr, &fd, &pending)) != 0) return r;
+    *handle = Register(fd, e.dir.drive, kOpenReadWrite);
+    dosimpl::KeepWorkFile(*handle, std::move(pending));
+    return 0;
+  }
   r = e.exists ? CreateExisting(e, attr, &fd) : CreateNew(e, attr, &fd);
   if (r != 0) return r;
   *handle = Register(fd, e.dir.drive, kOpenReadWrite);
@@ -126,6 +134,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   int r = dosimpl::ResolveEntry(path, false, &e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
+  if (IsWorkFile(e) && S_ISLNK(e.lst.st_mode)) return kDosErrAccessDenied;  // ours are never links
   std::string target;
   struct stat st;
   if ((r = TargetOf(e, &target, &st)) != 0) return r;
@@ -154,7 +163,7 @@ int DosClose(uint16_t handle) {
   }
   close(f->fd);
   *f = OpenFile{};
-  return 0;
+  return dosimpl::PutWorkFileInPlace(handle);
 }
 
 int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
