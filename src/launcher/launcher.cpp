@@ -100,8 +100,13 @@ bool Launcher::StartZolmain(bool restart, int* status) {
   std::vector<std::string> argv = {zolmain_dos_, block_.HandleArgument(restart),
                                    std::to_string(block_.far_address())};
   argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
-  // A run that ends without a word of its own must not repeat the last request.
-  block_.WriteRequest(kRequestQuit);
+  // A run that ends without a word of its own must not repeat the last
+  // request. A block that cannot be reached (its EMS handle has gone) is
+  // not handed to ZOLMAIN.EXE at all.
+  if (!block_.WriteRequest(kRequestQuit)) {
+    Report("LauncherBlock が読めません。");
+    return false;
+  }
   // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
   std::string host;
   if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");

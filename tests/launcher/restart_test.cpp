@@ -162,6 +162,28 @@ TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
   }
 }
 
+TEST_F(World, HandlesOfKilledLaunchersAreReclaimedAtTheNextStart) {
+  Step(1, "sleep 300\n");
+  for (int i = 0; i < 3; ++i) {
+    std::remove((fx_ + "/count").c_str());
+    int pid = Start();
+    for (int k = 0; k < 500 && Runs() < 1; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(Runs(), 1);
+    kill(pid, SIGKILL);
+    Wait(pid);
+  }
+  EXPECT_EQ(EmsHandleFiles().size(), 1u) << "each start reclaims the handle of the launcher killed before";
+  // Left by something that died too, and the history page, which stays.
+  WriteFile(emm_ + "/200.pages", std::string(16384, '\0'));
+  WriteFile(emm_ + "/201.pages", std::string(16384, '\0'));
+  WriteFile(emm_ + "/201.name", "_ZOLHIS_");
+  std::remove((fx_ + "/count").c_str());
+  std::remove((fx_ + "/step-1.txt").c_str());
+  Finished f = Launch();
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_EQ(EmsHandleFiles(), std::vector<std::string>{"201.pages"});
+}
+
 TEST_F(World, ListFileDirectoryIsThePrivateDirectoryOnADrive) {
   Finished f = Launch();
   EXPECT_EQ(f.ExitCode(), 0) << f.err;
