@@ -40,6 +40,8 @@ int ZolMain(int argc, char** argv) {
     Refuse();
     return 255;
   }
+  // Orphaned, it would keep the user's terminal: it ends with its launcher.
+  if (platform::MachineFollowCreator() != 0) return 1;
   // It has said why on standard error; the launcher then ends.
   if (platform::TerminalOpen() != 0) return 1;
   std::string self = OwnDosPath(argv[0]);

@@ -1,9 +1,12 @@
 #include "platform/memory/machine_state.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +43,7 @@ int MachineCreate() {
   PokeW(SharedFar(kWordCurrentDrive), 0);
   PokeW(SharedFar(kWordLastDrive), 26);
   PokeW(SharedFar(kWordDosVersion), 0x0005);
+  PokeD(SharedFar(kDwordCreatorPid), uint32_t(getpid()));
   setenv(kFdVar, std::to_string(fd).c_str(), 1);
   return 0;
 }
@@ -53,6 +57,16 @@ int MachineAttach() {
   if (*end || fd < 0 || fcntl(int(fd), F_GETFD) < 0) return -1;
   if (MapState(int(fd)) != 0) return -1;
   if (std::memcmp(FarPtr(SharedFar(kMachineMagicOff)), kMagic, sizeof kMagic) != 0) return -1;
+  return 0;
+}
+
+int MachineFollowCreator() {
+  if (!g_host) return -1;
+  pid_t creator = pid_t(PeekD(SharedFar(kDwordCreatorPid)));
+  if (creator == getpid()) return 0;
+  if (prctl(PR_SET_PDEATHSIG, SIGHUP) != 0) return -1;
+  // It may have ended before the signal was asked for.
+  if (creator <= 0 || (kill(creator, 0) != 0 && errno == ESRCH)) return -1;
   return 0;
 }
 

@@ -20,6 +20,7 @@ constexpr int kMaxSignal = 65;
 
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_continued = 0;
 int g_fd = -1;
 struct termios g_modes;
 char g_bytes[512];
@@ -36,7 +37,9 @@ void PutBack() {
     if (n <= 0) break;
     done += size_t(n);
   }
-  tcsetattr(g_fd, TCSADRAIN, &g_modes);
+  // Once the shell has the terminal again (our launcher was killed) its
+  // modes are its own business; the bytes still undo ours.
+  if (tcgetpgrp(g_fd) == getpgrp()) tcsetattr(g_fd, TCSADRAIN, &g_modes);
 }
 
 void OnSignal(int sig, siginfo_t* info, void*) {
@@ -53,6 +56,33 @@ void OnSignal(int sig, siginfo_t* info, void*) {
 
 void OnResize(int) { g_resized = 1; }
 
+void Install(int sig, void (*action)(int, siginfo_t*, void*));
+
+// SIGTSTP: the terminal as the shell had it, then stopped as the signal
+// means; on continuing the terminal takes our screen back (RestoreTakeContinued).
+void OnStop(int sig, siginfo_t*, void*) {
+  int saved_errno = errno;
+  PutBack();
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  g_installed[sig] = false;
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  raise(sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);  // stops here until SIGCONT
+  Install(sig, OnStop);
+  g_continued = 1;
+  errno = saved_errno;
+}
+
+// SIGCONT, also after a SIGSTOP that gave us no chance to put anything back
+// (the launcher did): the screen is drawn again in full.
+void OnContinue(int, siginfo_t*, void*) { g_continued = 1; }
+
 void Install(int sig, void (*action)(int, siginfo_t*, void*)) {
   struct sigaction old;
   if (sigaction(sig, nullptr, &old) != 0) return;
@@ -62,6 +92,9 @@ void Install(int sig, void (*action)(int, siginfo_t*, void*)) {
   sa.sa_sigaction = action;
   sa.sa_flags = SA_SIGINFO;
   sigemptyset(&sa.sa_mask);
+  // Putting the terminal back from the background (the launcher is gone and
+  // the shell has taken the terminal) must not stop us.
+  sigaddset(&sa.sa_mask, SIGTTOU);
   if (sigaction(sig, &sa, &g_old[sig]) == 0) g_installed[sig] = true;
 }
 
@@ -78,6 +111,9 @@ void RestoreArm(int fd, const std::string& bytes) {
   for (int sig : kFatal) {
     if (!g_installed[sig]) Install(sig, OnSignal);
   }
+  // Before curses starts, which then leaves job control to us.
+  if (!g_installed[SIGTSTP]) Install(SIGTSTP, OnStop);
+  if (!g_installed[SIGCONT]) Install(SIGCONT, OnContinue);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnResize;  // no SA_RESTART: a wait for input wakes up
@@ -101,6 +137,14 @@ void RestoreSetBytes(const std::string& bytes) {
 }
 
 void RestoreDisarm() { g_armed = 0; }
+
+void RestoreRearm() { g_armed = 1; }
+
+bool RestoreTakeContinued() {
+  if (!g_continued) return false;
+  g_continued = 0;
+  return true;
+}
 
 void RestoreModes() {
   if (g_fd >= 0) tcsetattr(g_fd, TCSADRAIN, &g_modes);
