@@ -116,8 +116,11 @@ TEST_F(Lifetime, AStoppedFileManagerGivesTheShellItsPromptAndFgBringsTheScreenBa
 TEST_F(Lifetime, KillingTheLauncherEndsTheFileManagerAndGivesTheTerminalBack) {
   for (int sig : {SIGKILL, SIGUSR1}) {
     SCOPED_TRACE(sig);
+    // The shell waits for a line before it writes: what it writes while the
+    // file manager is still putting the terminal back could land on the
+    // program's screen, which goes with it.
     session_ = e2e::TmuxSession::StartShell(
-        e2e::ShellQuote(kZol) + "; echo ZOL-EXIT=$?; read line; stty -a; echo STTY-DONE", options_);
+        e2e::ShellQuote(kZol) + "; status=$?; read line; echo ZOL-EXIT=$status; stty -a; echo STTY-DONE", options_);
     ASSERT_TRUE(session_);
     auto& s = *session_;
     ASSERT_TRUE(s.WaitFor(kTitle)) << s.Capture();
@@ -126,11 +129,13 @@ TEST_F(Lifetime, KillingTheLauncherEndsTheFileManagerAndGivesTheTerminalBack) {
     ASSERT_NE(WaitOurs("ZOLMAIN.EXE", true), 0);
 
     ASSERT_EQ(kill(launcher, sig), 0);
-    EXPECT_TRUE(s.WaitFor("ZOL-EXIT=" + std::to_string(128 + sig))) << s.Capture();
     EXPECT_EQ(WaitOurs("ZOLMAIN.EXE", false, 5000), 0) << "the file manager outlived its launcher";
     s.SendKeys({"Enter"});
     ASSERT_TRUE(s.WaitFor("STTY-DONE")) << s.Capture();
-    ExpectSaneModes(s.WaitQuiet());
+    std::string screen = s.WaitQuiet();
+    EXPECT_NE(screen.find("ZOL-EXIT=" + std::to_string(128 + sig)), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(kTitle), std::string::npos) << "the program's screen has gone:\n" << screen;
+    ExpectSaneModes(screen);
     session_.reset();
   }
 }
