@@ -2,6 +2,7 @@
 // request kinds, the settings words, and the ends that must never loop.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,11 @@ namespace launcher_test {
 namespace {
 
 using World = LauncherWorld;
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
 
 constexpr const char* kEmsFar = "3489660928";   // D000:0000, physical page 0
 constexpr const char* kConvFar = "268439552";   // 1000:1000 in the shared state
@@ -160,6 +166,36 @@ TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
     EXPECT_EQ(Runs(), 1);
     EXPECT_TRUE(EmsHandleFiles().empty());
   }
+}
+
+TEST_F(World, AStoppedProgramStopsTheLauncherAndGoesOnWhenTheLauncherIsContinued) {
+  Step(1, "stop\nrequest 0\n");
+  int pid = Start();
+  int status = 0;
+  int got = 0;
+  for (int i = 0; i < 1000 && (got = waitpid(pid, &status, WUNTRACED | WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (got != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the launcher did not follow its stopped program";
+  }
+  EXPECT_TRUE(WIFSTOPPED(status));
+  kill(pid, SIGCONT);  // what the shell's fg does (to the whole job)
+  Finished f = Wait(pid);
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_EQ(Runs(), 1);
+}
+
+TEST_F(World, ACacheDirectoryOthersCanWriteIsReportedAndNotUsed) {
+  std::string cache = root_ + "/cache";
+  ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((cache + "/zol").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((cache + "/zol").c_str(), 0777), 0);
+  Finished f = Launch({}, {{"XDG_CACHE_HOME", cache}});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_NE(f.err.find(cache + "/zol/trees: "), std::string::npos) << f.err;
+  EXPECT_FALSE(PathExists(cache + "/zol/trees"));
 }
 
 TEST_F(World, HandlesOfKilledLaunchersAreReclaimedAtTheNextStart) {
