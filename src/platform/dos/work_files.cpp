@@ -36,15 +36,7 @@ std::map<uint16_t, PendingWorkFile>& Pending() {
 
 // The drive directory an in-place work file goes to, if it is the user's own.
 int OpenOwnedHostDir(const std::string& host_dir) {
-  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !IsOwnedDirectory(st)) {
-    close(fd);
-    errno = EPERM;
-    return -1;
-  }
-  return fd;
+  return KeepIfChecked(open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), IsOwnedDirectory);
 }
 
 }  // namespace

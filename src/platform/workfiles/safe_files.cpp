@@ -20,6 +20,8 @@ bool IsSafeBase(const struct stat& st) {
   return (st.st_mode & 022) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
+bool IsOwnRegularFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_uid == geteuid(); }
+
 int Refuse(int fd) {
   if (fd >= 0) close(fd);
   errno = EPERM;
@@ -54,6 +56,13 @@ std::vector<std::string> Components(const std::string& below) {
 
 }  // namespace
 
+int KeepIfChecked(int fd, bool (*check)(const struct stat&)) {
+  if (fd < 0) return fd;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !check(st)) return Refuse(fd);
+  return fd;
+}
+
 bool IsOwnedDirectory(const struct stat& st) {
   return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
 }
@@ -74,10 +83,8 @@ int OpenWorkDirectory(const std::string& base, const std::string& below) {
     errno = ENOENT;
     return -1;
   }
-  int fd = OpenBase(base);
+  int fd = KeepIfChecked(OpenBase(base), IsSafeBase);
   if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !IsSafeBase(st)) return Refuse(fd);
   for (const std::string& name : Components(below)) {
     if (mkdirat(fd, name.c_str(), 0700) != 0 && errno != EEXIST) {
       int e = errno;
@@ -92,8 +99,7 @@ int OpenWorkDirectory(const std::string& base, const std::string& below) {
       errno = e == ELOOP || e == ENOTDIR ? EPERM : e;
       return -1;
     }
-    if (fstat(next, &st) != 0 || !IsOwnedDirectory(st)) return Refuse(next);
-    fd = next;
+    if ((fd = KeepIfChecked(next, IsOwnedDirectory)) < 0) return -1;
   }
   return fd;
 }
@@ -133,8 +139,7 @@ int OpenOwnedFileForWriting(const std::string& path) {
     if (errno == ELOOP || errno == ENXIO) errno = EPERM;
     return -1;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) return Refuse(fd);
+  if ((fd = KeepIfChecked(fd, IsOwnRegularFile)) < 0) return -1;
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     int e = errno;

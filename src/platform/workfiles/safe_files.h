@@ -12,6 +12,10 @@ namespace platform {
 // A real directory of this user's that no group or other user can write.
 bool IsOwnedDirectory(const struct stat& st);
 
+// `fd` when its fstat passes `check`; otherwise it is closed and the result
+// is -1 with errno EPERM. A negative fd passes through as it is.
+int KeepIfChecked(int fd, bool (*check)(const struct stat&));
+
 // The user's home: $HOME when it is an absolute path, else the password
 // database's entry for this user; "" when neither gives one.
 std::string UserHome();
