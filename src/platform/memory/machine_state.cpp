@@ -6,7 +6,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,9 +64,10 @@ int MachineFollowCreator() {
   pid_t creator = pid_t(PeekD(SharedFar(kDwordCreatorPid)));
   if (creator == getpid()) return 0;
   if (prctl(PR_SET_PDEATHSIG, SIGHUP) != 0) return -1;
-  // It may have ended before the signal was asked for.
-  if (creator <= 0 || (kill(creator, 0) != 0 && errno == ESRCH)) return -1;
-  return 0;
+  // The creator started us; when it has ended before the signal was asked
+  // for, we have another parent already (it may not have been reaped yet,
+  // so its process id alone says nothing).
+  return getppid() == creator ? 0 : -1;
 }
 
 bool MachinePresent() { return g_host != nullptr; }

@@ -43,7 +43,8 @@ int MachineAttach();
 // A program started by the launcher lives no longer than the launcher: when
 // the process that created the machine state ends (killed by anything),
 // this process gets SIGHUP, which gives the terminal back and ends it. 0,
-// or -1 when the creator has already gone (or there is no machine).
+// or -1 when the creator is not (or no longer) this process's parent, or
+// there is no machine.
 int MachineFollowCreator();
 // True once MachineCreate or MachineAttach succeeded.
 bool MachinePresent();

@@ -85,6 +85,7 @@ class Lifetime : public ::testing::Test {
 };
 
 TEST_F(Lifetime, AStoppedFileManagerGivesTheShellItsPromptAndFgBringsTheScreenBack) {
+  if (e2e::CommandOutput("command -v bash").empty()) GTEST_SKIP() << "no bash for a shell with job control";
   options_.env.push_back("PS1=READY$ ");
   session_ = e2e::TmuxSession::Start({"bash", "--norc", "--noprofile", "-i"}, options_);
   ASSERT_TRUE(session_);
