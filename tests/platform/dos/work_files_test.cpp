@@ -114,6 +114,29 @@ TEST_F(WorkFiles, ADirectoryOthersCouldWriteIsRefused) {
   }
 }
 
+// The attack as another user makes it: a cache in a shared directory, the
+// other user's directories in it and a link to our file where the tree goes.
+TEST_F(WorkFiles, ACacheAnotherUserPreparedInASharedDirectoryIsRefused) {
+  if (geteuid() != 0 || std::system("command -v setpriv >/dev/null") != 0)
+    GTEST_SKIP() << "needs root and setpriv to act as a second user";
+  std::string shared = base_ + "/shared";
+  fs::create_directories(shared);
+  ASSERT_EQ(chmod(base_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  setenv("XDG_CACHE_HOME", shared.c_str(), 1);
+  std::string victim = C("important.txt");
+  Write(victim, "keep");
+  ASSERT_EQ(chmod(C().c_str(), 0755), 0);
+  std::string tree;
+  ASSERT_EQ(DosWorkFileHostPath(2, "\\__TREE__.ZOL", &tree), 0);
+  ASSERT_EQ(tree.rfind(shared + "/zol/trees/", 0), 0u) << tree;
+  std::string plant = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c 'mkdir -p " + shared +
+                      "/zol/trees && ln -s " + victim + " " + tree + "'";
+  ASSERT_EQ(std::system(plant.c_str()), 0);
+  EXPECT_EQ(WriteWorkFile("C:\\__TREE__.ZOL", "records"), kDosErrAccessDenied);
+  EXPECT_EQ(Read(victim), "keep");
+}
+
 TEST_F(WorkFiles, WithoutHomeTheCacheIsInTheHomeOfThePasswordDatabase) {
   const char* home = std::getenv("HOME");
   std::string saved = home ? home : "";
