@@ -56,7 +56,7 @@ void OnSignal(int sig, siginfo_t* info, void*) {
 
 void OnResize(int) { g_resized = 1; }
 
-void Install(int sig, void (*action)(int, siginfo_t*, void*));
+void Install(int sig, void (*action)(int, siginfo_t*, void*), int flags = 0);
 
 // SIGTSTP: the terminal as the shell had it, then stopped as the signal
 // means; on continuing the terminal takes our screen back (RestoreTakeContinued).
@@ -74,7 +74,7 @@ void OnStop(int sig, siginfo_t*, void*) {
   sigaddset(&just, sig);
   raise(sig);
   sigprocmask(SIG_UNBLOCK, &just, nullptr);  // stops here until SIGCONT
-  Install(sig, OnStop);
+  Install(sig, OnStop, SA_RESTART);
   g_continued = 1;
   errno = saved_errno;
 }
@@ -83,14 +83,14 @@ void OnStop(int sig, siginfo_t*, void*) {
 // (the launcher did): the screen is drawn again in full.
 void OnContinue(int, siginfo_t*, void*) { g_continued = 1; }
 
-void Install(int sig, void (*action)(int, siginfo_t*, void*)) {
+void Install(int sig, void (*action)(int, siginfo_t*, void*), int flags) {
   struct sigaction old;
   if (sigaction(sig, nullptr, &old) != 0) return;
   if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) return;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_sigaction = action;
-  sa.sa_flags = SA_SIGINFO;
+  sa.sa_flags = SA_SIGINFO | flags;
   sigemptyset(&sa.sa_mask);
   // Putting the terminal back from the background (the launcher is gone and
   // the shell has taken the terminal) must not stop us.
@@ -112,8 +112,9 @@ void RestoreArm(int fd, const std::string& bytes) {
     if (!g_installed[sig]) Install(sig, OnSignal);
   }
   // Before curses starts, which then leaves job control to us.
-  if (!g_installed[SIGTSTP]) Install(SIGTSTP, OnStop);
-  if (!g_installed[SIGCONT]) Install(SIGCONT, OnContinue);
+  // A stop restarts what it interrupted; a wait for keys wakes all the same.
+  if (!g_installed[SIGTSTP]) Install(SIGTSTP, OnStop, SA_RESTART);
+  if (!g_installed[SIGCONT]) Install(SIGCONT, OnContinue, SA_RESTART);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = OnResize;  // no SA_RESTART: a wait for input wakes up
