@@ -98,8 +98,8 @@ TEST_F(Lifetime, AStoppedFileManagerGivesTheShellItsPromptAndFgBringsTheScreenBa
 
   ASSERT_EQ(kill(zolmain, SIGTSTP), 0);
   ASSERT_TRUE(s.WaitFor("Stopped")) << "the shell never got the job back:\n" << s.Capture();
-  s.SendText("stty -a; echo STTY-DONE\n");
-  ASSERT_TRUE(s.WaitFor("STTY-DONE\n")) << s.Capture();
+  s.SendText("stty -a; echo STTY-$((6*7))\n");  // the output, not the typed line
+  ASSERT_TRUE(s.WaitFor("STTY-42")) << s.Capture();
   std::string screen = s.WaitQuiet();
   EXPECT_EQ(screen.find(kTitle), std::string::npos) << screen;
   ExpectSaneModes(screen);
