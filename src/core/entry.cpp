@@ -36,12 +36,12 @@ std::string OwnDosPath(const char* argv0) {
 }  // namespace
 
 int ZolMain(int argc, char** argv) {
-  if (argc < 3 || platform::MachineAttach() != 0) {
+  // Only as the launcher's own child, which ends with it: orphaned, it would
+  // keep the user's terminal.
+  if (argc < 3 || platform::MachineAttach() != 0 || platform::MachineFollowCreator() != 0) {
     Refuse();
     return 255;
   }
-  // Orphaned, it would keep the user's terminal: it ends with its launcher.
-  if (platform::MachineFollowCreator() != 0) return 1;
   // It has said why on standard error; the launcher then ends.
   if (platform::TerminalOpen() != 0) return 1;
   std::string self = OwnDosPath(argv[0]);
