@@ -170,7 +170,7 @@ TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
 
 TEST_F(World, AStoppedProgramStopsTheLauncherAndGoesOnWhenTheLauncherIsContinued) {
   Step(1, "stop\nrequest 0\n");
-  int pid = Start();
+  int pid = Start({}, {}, true);
   int status = 0;
   int got = 0;
   for (int i = 0; i < 1000 && (got = waitpid(pid, &status, WUNTRACED | WNOHANG)) == 0; ++i)
