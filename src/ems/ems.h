@@ -48,10 +48,12 @@ struct EmsState {
 int EmsStartUp(EmsState* st);
 
 // Launcher pages at physical pages 0.. (at most the four of the frame), or
-// only page 0 for a single field access. No-ops without EMS.
-void EmsMapLauncher(const EmsState& st);
+// only page 0 for a single field access. No-ops without EMS. Mapping is
+// false (and nothing stays mapped) when a page cannot be mapped: the
+// launcher's handle has gone or lost pages.
+bool EmsMapLauncher(const EmsState& st);
 void EmsUnmapLauncher(const EmsState& st);
-void EmsMapLauncherFirst(const EmsState& st);
+bool EmsMapLauncherFirst(const EmsState& st);
 void EmsUnmapLauncherFirst(const EmsState& st);
 
 // The history page at physical page 3: true when it is mapped and

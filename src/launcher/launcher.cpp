@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,7 @@ int Launcher::Run() {
     Report(error);
     return 1;
   }
+  CheckWorkDirectories();
   SetListFileDirectory();
   zolmain_dos_ = ProgramDirDosPath(program_dir_, "ZOLMAIN.EXE");
   std::vector<std::string> warnings;
@@ -96,8 +98,13 @@ bool Launcher::StartZolmain(bool restart, int* status) {
   std::vector<std::string> argv = {zolmain_dos_, block_.HandleArgument(restart),
                                    std::to_string(block_.far_address())};
   argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
-  // A run that ends without a word of its own must not repeat the last request.
-  block_.WriteRequest(zol::kRequestQuit);
+  // A run that ends without a word of its own must not repeat the last
+  // request. A block that cannot be reached (its EMS handle has gone) is
+  // not handed to ZOLMAIN.EXE at all.
+  if (!block_.WriteRequest(zol::kRequestQuit)) {
+    Report("LauncherBlock が読めません。");
+    return false;
+  }
   // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
   std::string host;
   if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");
@@ -162,7 +169,11 @@ int Launcher::Finish(Outcome outcome) {
     std::string file = options_.lastdir;
     if (file.empty())
       if (const char* env = std::getenv("ZOL_LASTDIR")) file = env;
-    if (!file.empty() && WriteLastDir(file) != 0) Report(file + ": 最後のディレクトリを書けません。");
+    if (!file.empty()) {
+      int e = WriteLastDir(file);
+      if (e == EPERM) Report(file + ": 自分の普通のファイルではないので、最後のディレクトリを書きません。");
+      else if (e != 0) Report(file + ": 最後のディレクトリを書けません (" + std::strerror(e) + ")。");
+    }
   }
   block_.Free();
   if (outcome == Outcome::kTerminated) {

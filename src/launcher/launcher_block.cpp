@@ -14,6 +14,8 @@ LauncherBlockStore::~LauncherBlockStore() { Free(); }
 int LauncherBlockStore::Allocate(uint16_t ems_pages) {
   Free();
   uint16_t want = std::min<uint16_t>(ems_pages, kMaxLauncherPages);
+  // Handles of launchers that were killed would fill the driver in time.
+  if (want > 0 && platform::EmmPresent()) platform::EmmFreeAbandoned();
   if (want > 0 && platform::EmmPresent() && platform::EmmAllocate(want, &handle_) == platform::kEmsOk) {
     ems_ = true;
     pages_ = want;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -145,6 +146,42 @@ TEST(EmsCalls, ResultsOfTheDriver) {
   EXPECT_EQ(EmsSetName(uint16_t(h), unknown), 0);
   EXPECT_EQ(EmsFindName(unknown), h);
   platform::EmmFree(uint16_t(h));
+}
+
+}  // namespace
+}  // namespace zol
+
+namespace zol {
+namespace {
+
+// The launcher's handle file removed or cut short while the program runs:
+// mapping says so and leaves the frame unmapped, for every way of losing it.
+TEST_F(EmsTest, LostLauncherPagesAreReportedNotMapped) {
+  const std::string pages = platform::EmmDirectory() + "/" + std::to_string(launcher_) + ".pages";
+  struct Case {
+    const char* what;
+    off_t size;      // -1: the file is removed
+    bool first_stays;  // page 0 can still be mapped alone
+  } cases[] = {{"removed", -1, false}, {"emptied", 0, false}, {"a page short", 2 * 16384, true},
+               {"cut mid-page", 2 * 16384 + 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::EmmFree(launcher_);
+    ASSERT_EQ(platform::EmmAllocate(3, &launcher_), platform::kEmsOk);
+    state_ = EmsState{launcher_, 1, 0, 0, kHistoryWindow};
+    ASSERT_EQ(EmsStartUp(&state_), 0);
+    ASSERT_TRUE(EmsMapLauncher(state_));
+    EmsUnmapLauncher(state_);
+    if (c.size < 0) {
+      ASSERT_EQ(unlink(pages.c_str()), 0);
+    } else {
+      ASSERT_EQ(truncate(pages.c_str(), c.size), 0);
+    }
+    EXPECT_FALSE(EmsMapLauncher(state_));
+    for (int page = 0; page < 3; ++page) EXPECT_DEATH(Physical(page)[0] = 1, "") << page;
+    EXPECT_EQ(EmsMapLauncherFirst(state_), c.first_stays);
+    EmsUnmapLauncherFirst(state_);
+  }
 }
 
 }  // namespace

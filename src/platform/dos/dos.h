@@ -132,5 +132,10 @@ void DosResetProcess();
 // it lives in the cache, a host entry of that name in the root shows and is
 // reached under an alias, so it is never taken for the work file.
 int DosWorkFileHostPath(int drive /* 0 = A */, const char* name, std::string* host_path);
+// The directory of the tree files kept out of the drives, created and
+// checked (the user's own, writable by nobody else): 0, or an errno value
+// (EPERM: it fails the checks; ENOENT: the user has no home) with *dir the
+// directory meant ("" without a home).
+int DosCheckTreeCache(std::string* dir);
 
 }  // namespace platform

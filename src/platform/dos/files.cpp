@@ -13,6 +13,7 @@
 #include "platform/dos/host_attr.h"
 #include "platform/dos/path_resolve.h"
 #include "platform/dos/work_files.h"
+#include "platform/workfiles/safe_files.h"
 #include "platform/memory/machine_tick.h"
 
 namespace platform {
@@ -119,7 +120,6 @@ int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
 }
 
 int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
-  if (e.work_file && dosimpl::MakeWorkFileDir(e.host_path) != 0) return kDosErrAccessDenied;
   int r = OpenHost(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
     return openat(e.AtFd(), e.AtName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   }, fd);
@@ -133,6 +133,8 @@ int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
   return 0;
 }
 
+bool IsWorkFile(const HostEntry& e) { return e.work_file || dosimpl::IsWorkFileName(e.name); }
+
 }  // namespace
 
 int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
@@ -145,6 +147,17 @@ int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int fd = -1;
+  if (IsWorkFile(e)) {
+    dosimpl::PendingWorkFile pending;
+    if ((r = dosimpl::CreateWorkFile(e, attr, &fd, &pending)) != 0) return r;
+    if ((r = Register(fd, e.dir.drive, kOpenReadWrite, handle)) != 0) {
+      DiscardReplacement(pending.dir_fd, pending.temp);
+      close(pending.dir_fd);
+      return r;
+    }
+    dosimpl::KeepWorkFile(*handle, std::move(pending));
+    return 0;
+  }
   r = e.exists ? CreateExisting(e, attr, &fd) : CreateNew(e, attr, &fd);
   if (r != 0) return r;
   return Register(fd, e.dir.drive, kOpenReadWrite, handle);
@@ -158,6 +171,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   int r = dosimpl::ResolveEntry(path, false, &e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
+  if (IsWorkFile(e) && S_ISLNK(e.lst.st_mode)) return kDosErrAccessDenied;  // ours are never links
   dosimpl::UniqueFd target;
   struct stat st;
   if ((r = TargetOf(e, &target, &st)) != 0) return r;
@@ -185,7 +199,7 @@ int DosClose(uint16_t handle) {
   }
   close(f->fd);
   *f = OpenFile{};
-  return 0;
+  return dosimpl::PutWorkFileInPlace(handle);
 }
 
 int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {

@@ -238,7 +238,14 @@ void TerminalFlush() {
   Session& g = G();
   if (!g.shown) return;
   g.last_flush = NowMs();
-  if (RestoreTakeResize()) {
+  bool resized = RestoreTakeResize();
+  if (RestoreTakeContinued()) {  // back from a stop: the terminal is ours again
+    ScreenResume();
+    if (g.kitty) WriteRaw(g.out_fd, kKittyPush);
+    RestoreRearm();
+    resized = true;  // it may have changed meanwhile
+  }
+  if (resized) {
     int rows, cols;
     if (TerminalSize(g.out_fd, &rows, &cols)) {
       g.rows = rows;

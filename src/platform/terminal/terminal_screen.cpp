@@ -175,6 +175,18 @@ void ScreenResize(int rows, int cols) {
   ScreenInvalidate();
 }
 
+void ScreenResume() {
+  State& s = S();
+  if (!s.screen) return;
+  // Out, then in again as curses comes back from a stop of its own: the
+  // program's modes, the alternate screen, the cursor as it was.
+  endwin();
+  clearok(curscr, TRUE);
+  refresh();
+  WriteRaw(s.out_fd, Cap("smkx"));
+  s.valid = false;
+}
+
 void ScreenInvalidate() {
   S().valid = false;
   if (S().screen) clearok(curscr, TRUE);  // curses repaints all, not only what it thinks changed
