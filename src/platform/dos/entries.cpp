@@ -39,7 +39,7 @@ int DosDelete(const char* path) {
   if (!e.exists) return kDosErrFileNotFound;
   if (S_ISDIR(e.lst.st_mode)) return kDosErrAccessDenied;
   if (!S_ISLNK(e.lst.st_mode) && !(e.lst.st_mode & S_IWUSR)) return kDosErrAccessDenied;  // read-only
-  if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
+  if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
   // unlink never follows a link: deleting a link removes the link only.
   r = dosimpl::HostCall(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {

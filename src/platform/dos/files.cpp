@@ -145,7 +145,7 @@ int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty()) return kDosErrPathNotFound;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
-  if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
+  if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int fd = -1;
   if (IsWorkFile(e)) {
     dosimpl::PendingWorkFile pending;
@@ -155,6 +155,7 @@ int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
       close(pending.dir_fd);
       return r;
     }
+    dosimpl::FileOf(*handle)->in_cache = e.work_file;
     dosimpl::KeepWorkFile(*handle, std::move(pending));
     return 0;
   }
@@ -177,7 +178,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   if ((r = TargetOf(e, &target, &st)) != 0) return r;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
   if (access != kOpenRead) {
-    if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaData)) != 0) return r;
+    if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaData)) != 0) return r;
     if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
   }
   static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
@@ -185,7 +186,9 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   r = OpenHost(e.dir.drive, access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
                [&] { return Reopen(e, target.Get(), st, kFlags[access]); }, &fd);
   if (r != 0) return r;
-  return Register(fd, e.dir.drive, access, handle);
+  if ((r = Register(fd, e.dir.drive, access, handle)) != 0) return r;
+  dosimpl::FileOf(*handle)->in_cache = e.work_file;
+  return 0;
 }
 
 int DosClose(uint16_t handle) {
@@ -233,7 +236,7 @@ int DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done
   OpenFile* f = dosimpl::FileOf(handle);
   if (!f) return kDosErrInvalidHandle;
   if (f->access == kOpenRead) return kDosErrAccessDenied;
-  int r = dosimpl::CheckWritable(f->drive, kCritAreaData);
+  int r = f->in_cache ? 0 : dosimpl::CheckWritable(f->drive, kCritAreaData);
   if (r != 0) return r;
   int err = 0;
   if (count == 0) {  // truncate (or extend) at the current position
@@ -295,7 +298,7 @@ int DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
   MachineTick();
   OpenFile* f = dosimpl::FileOf(handle);
   if (!f) return kDosErrInvalidHandle;
-  int r = dosimpl::CheckWritable(f->drive, kCritAreaDirectory);
+  int r = f->in_cache ? 0 : dosimpl::CheckWritable(f->drive, kCritAreaDirectory);
   if (r != 0) return r;
   time_t t = dosimpl::UnpackDosTime(time, date);
   int err = 0;

@@ -16,6 +16,9 @@ struct OpenFile {
   ino_t ino = 0;
   uint8_t access = 0;  // kOpenRead, kOpenWrite, kOpenReadWrite
   int drive = 0;
+  // A work file kept in the user's cache, not on the drive: the drive's
+  // read-only flag does not apply to it.
+  bool in_cache = false;
   bool stamped = false;  // a time stamp was set through 5701h
   uint16_t time = 0, date = 0;
 };
