@@ -34,6 +34,9 @@ class CommandsTest : public LoopTest {
 
   // The loop started in `dir` with `keys` (then quit), as the user leaves it.
   void Enter(const char* dir, const std::string& keys = "RIGHT") {
+    // A run handed over with a key's SHIFT still down leaves it held.
+    platform::KbdReleaseAll();
+    platform::KbdSetShift(0);
     uint8_t first = StartRun(32767, dir);
     RunScript(keys, first);
     QuittingTypist::Reset();
