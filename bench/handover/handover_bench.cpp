@@ -8,7 +8,6 @@
 //   handover_bench [--rounds N] [--keep]
 //
 // Compare with the launcher's bare restart in the same run (run.sh).
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,13 +24,12 @@
 #include <vector>
 
 #include "home_fixture.h"
-#include "terminal_answers.h"
+#include "pty_master.h"
 #include "vt_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using firstframe::Control;
 using firstframe::VtScreen;
 
 constexpr int kQuietMs = 50;
@@ -43,37 +40,16 @@ long long NowNs() {
   return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-// The terminal's side: output into the screen, queries answered.
+// The terminal's side, with the moment of the last output.
 class Pty {
  public:
-  explicit Pty(int fd) : fd_(fd), screen_(25, 80), answers_(firstframe::Answering::kXterm) {
-    screen_.on_query = [this](const Control& c) { replies_ += answers_.Reply(c, screen_); };
-  }
-  // Output within wait_ms into the screen; false once the program's side is gone.
+  explicit Pty(int fd) : master_(fd, 25, 80, firstframe::Answering::kXterm) {}
   bool Read(int wait_ms, bool* got) {
-    *got = false;
-    pollfd p{fd_, POLLIN, 0};
-    int ready = poll(&p, 1, wait_ms < 0 ? 0 : wait_ms);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0) return true;
-    char buf[65536];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    if (n <= 0) return false;
-    *got = true;
-    last_ns_ = NowNs();
-    screen_.Feed(std::string_view(buf, size_t(n)));
-    if (!replies_.empty()) Send(replies_), replies_.clear();
+    if (!master_.Read(wait_ms, got)) return false;
+    if (*got) last_ns_ = NowNs();
     return true;
   }
-  void Send(const std::string& s) {
-    for (size_t done = 0; done < s.size();) {
-      ssize_t n = write(fd_, s.data() + done, s.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      done += size_t(n);
-    }
-  }
+  void Send(const std::string& s) { master_.Send(s); }
   // The moment of the last byte of a complete frame followed by kQuietMs of
   // quiet, counting only output after `after_ns`; -1 at the time-out.
   long long AwaitFrame(long long after_ns, int timeout_ms) {
@@ -83,20 +59,17 @@ class Pty {
       int wait = shown ? int((last_ns_ + kQuietMs * 1000000LL - NowNs()) / 1000000) + 1 : 20;
       bool got = false;
       if (!Read(wait, &got)) return -1;
-      if (got && last_ns_ > after_ns && firstframe::FileRows(screen_) >= firstframe::kFileRowsNeeded &&
-          screen_.Text().find("Exist") != std::string::npos)
+      if (got && last_ns_ > after_ns && firstframe::FileRows(screen()) >= firstframe::kFileRowsNeeded &&
+          screen().Text().find("Exist") != std::string::npos)
         shown = true;
       if (shown && !got && NowNs() >= last_ns_ + kQuietMs * 1000000LL) return last_ns_;
     }
     return -1;
   }
-  const VtScreen& screen() const { return screen_; }
+  const VtScreen& screen() const { return master_.screen(); }
 
  private:
-  int fd_;
-  VtScreen screen_;
-  firstframe::TerminalAnswers answers_;
-  std::string replies_;
+  firstframe::Master master_;
   long long last_ns_ = 0;
 };
 

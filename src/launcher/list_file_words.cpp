@@ -11,13 +11,6 @@
 namespace launcher {
 namespace {
 
-std::string Upper(const std::string& s) {
-  std::string out = s;
-  for (size_t i = 0; i < out.size(); i += platform::SjisCharLen(out, i))
-    if (platform::SjisCharLen(out, i) == 1) out[i] = char(std::toupper(uint8_t(out[i])));
-  return out;
-}
-
 // The last component of a DOS path (after its last real backslash or colon).
 std::string LastComponent(const std::string& dos) {
   size_t cut = 0;
@@ -31,8 +24,8 @@ std::string LastComponent(const std::string& dos) {
 std::string ListFileOfCommandList(const std::vector<std::string>& lines) {
   if (lines.empty()) return "";
   std::vector<Word> words = SplitWords(lines.back());
-  if (words.size() != 2 || words[0].quoted || Upper(words[0].text) != "DEL") return "";
-  if (Upper(LastComponent(words[1].text)) != kListFileName) return "";
+  if (words.size() != 2 || words[0].quoted || UpperAscii(words[0].text) != "DEL") return "";
+  if (UpperAscii(LastComponent(words[1].text)) != kListFileName) return "";
   std::string host;
   if (platform::DosToHostPath(words[1].text, &host) != 0) return "";
   return host;

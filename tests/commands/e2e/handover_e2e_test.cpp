@@ -173,21 +173,20 @@ TEST_F(HandOverE2e, ViewPagesAShiftJisFile) {
 
 TEST_F(HandOverE2e, ARestartWaitsWhileTheTerminalIsTooSmall) {
   Start();
-  session_->SendKeys({"h"});
-  ASSERT_TRUE(session_->WaitFor("SHELL>")) << session_->Capture();
-  session_->Resize(60, 15);
-  session_->SendText("exit");
-  session_->SendKeys({"Enter"});
-  ASSERT_TRUE(session_->WaitFor("端末が小さすぎます")) << session_->Capture();
+  // Into the shell, the terminal made small there, and out again.
+  auto shrinkInTheShell = [this] {
+    session_->SendKeys({"h"});
+    ASSERT_TRUE(session_->WaitFor("SHELL>")) << session_->Capture();
+    session_->Resize(60, 15);
+    session_->SendText("exit");
+    session_->SendKeys({"Enter"});
+    ASSERT_TRUE(session_->WaitFor("端末が小さすぎます")) << session_->Capture();
+  };
+  shrinkInTheShell();
   session_->Resize(80, 25);
   WaitBack();
   // Again, and ESC ends Zolix as its quit does.
-  session_->SendKeys({"h"});
-  ASSERT_TRUE(session_->WaitFor("SHELL>")) << session_->Capture();
-  session_->Resize(60, 15);
-  session_->SendText("exit");
-  session_->SendKeys({"Enter"});
-  ASSERT_TRUE(session_->WaitFor("端末が小さすぎます")) << session_->Capture();
+  shrinkInTheShell();
   session_->SendKeys({"Escape"});
   int status = -1;
   ASSERT_TRUE(session_->WaitEnded(&status)) << session_->Capture();
