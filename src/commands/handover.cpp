@@ -58,7 +58,7 @@ bool Blank(const char* line) {
   return true;
 }
 
-// Step 7's command line and request for the action.
+// The action's command line and the request it hands over with.
 int16_t RequestFor(int16_t action, int16_t pane) {
   std::string line = CommandLine();
   int16_t request = kRequestRunList;
