@@ -28,20 +28,22 @@
 #include <string>
 #include <vector>
 
+#include "home_fixture.h"
 #include "pty_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using firstframe::Answering;
+using firstframe::Environment;
+using firstframe::FileRows;
+using firstframe::kFileRowsNeeded;
+using firstframe::MakeHome;
 using firstframe::QuitStep;
 using firstframe::RunResult;
 using firstframe::RunPlan;
 using firstframe::VtScreen;
 
-constexpr int kFixtureFiles = 300;
-constexpr int kFixtureDirs = 8;
-constexpr int kFileRowsNeeded = 5;
 
 struct Program {
   std::string name;
@@ -80,68 +82,6 @@ std::vector<std::string> Split(const std::string& s) {
     start = end + 1;
   }
   return out;
-}
-
-// Rows naming a fixture file ("file" and three digits, in any case).
-int FileRows(const VtScreen& screen) {
-  int rows = 0;
-  for (int y = 0; y < screen.rows(); ++y) {
-    std::string row = screen.Row(y);
-    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (size_t at = row.find("file"); at != std::string::npos; at = row.find("file", at + 1)) {
-      if (at + 7 <= row.size() && std::isdigit((unsigned char)row[at + 4]) && std::isdigit((unsigned char)row[at + 5]) &&
-          std::isdigit((unsigned char)row[at + 6])) {
-        ++rows;
-        break;
-      }
-    }
-  }
-  return rows;
-}
-
-void MakeFixture(const fs::path& dir) {
-  fs::create_directories(dir);
-  for (int i = 0; i < kFixtureFiles; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "file%03d.txt", i);
-    std::ofstream(dir / name) << std::string(size_t(10 + i * 37 % 5000), 'x');
-  }
-  for (int d = 0; d < kFixtureDirs; ++d) {
-    char name[32];
-    std::snprintf(name, sizeof name, "dir%02d", d);
-    fs::create_directories(dir / name);
-    for (int j = 0; j < 5; ++j) std::ofstream(dir / name / ("part" + std::to_string(j) + ".dat")) << "data\n";
-  }
-}
-
-// A private home for one program: its XDG directories, its EMS directory,
-// and the fixture as home/files (inside drive A:, so that Zolix's tree
-// covers the fixture and not the whole file system).
-void MakeHome(const fs::path& dir) {
-  for (const char* sub : {"home", "run", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
-  fs::permissions(dir / "run", fs::perms::owner_all);
-  MakeFixture(dir / "home" / "files");
-}
-
-std::vector<std::string> Environment(const fs::path& dir) {
-  auto from = [](const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return std::string(name) + "=" + (v ? v : fallback);
-  };
-  return {from("PATH", "/usr/bin:/bin"),
-          from("USER", "root"),
-          from("LOGNAME", "root"),
-          "SHELL=/bin/sh",
-          "TERM=xterm-256color",
-          "LANG=C.UTF-8",
-          "LC_ALL=C.UTF-8",
-          "HOME=" + (dir / "home").string(),
-          "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-          "XDG_CACHE_HOME=" + (dir / "cache").string(),
-          "XDG_CONFIG_HOME=" + (dir / "config").string(),
-          "XDG_DATA_HOME=" + (dir / "data").string(),
-          "XDG_STATE_HOME=" + (dir / "state").string(),
-          "ZOL_EMM_DIR=" + (dir / "emm").string()};
 }
 
 RunPlan PlanFor(const Config& c, int quiet_ms, int settle_ms) {

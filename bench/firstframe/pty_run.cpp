@@ -1,5 +1,7 @@
 #include "pty_run.h"
 
+#include "pty_master.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <pty.h>
@@ -24,57 +26,6 @@ int StatusOf(int wstatus) {
   if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
   return -1;
 }
-
-bool WriteAll(int fd, const std::string& s) {
-  for (size_t done = 0; done < s.size();) {
-    ssize_t n = write(fd, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-// The parent's side of the terminal: output read into the screen, queries
-// answered at once.
-class Master {
- public:
-  Master(int fd, const RunPlan& plan) : fd_(fd), screen_(plan.rows, plan.cols), answers_(plan.answering) {
-    screen_.on_query = [this](const Control& c) { replies_ += answers_.Reply(c, screen_); };
-  }
-
-  // Waits up to `wait_ms` for output and takes what is there. False once
-  // the program's side is closed (or at an error); `got` tells whether
-  // anything came.
-  bool Read(int wait_ms, bool* got) {
-    *got = false;
-    struct pollfd p = {fd_, POLLIN, 0};
-    int ready = poll(&p, 1, wait_ms < 0 ? 0 : wait_ms);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0) return true;
-    char buf[65536];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    if (n <= 0) return false;  // EIO: every holder of the terminal is gone
-    *got = true;
-    screen_.Feed(std::string_view(buf, size_t(n)));
-    if (!replies_.empty()) {
-      WriteAll(fd_, replies_);
-      replies_.clear();
-    }
-    return true;
-  }
-
-  bool Send(const std::string& keys) { return WriteAll(fd_, keys); }
-  const VtScreen& screen() const { return screen_; }
-  const TerminalAnswers& answers() const { return answers_; }
-
- private:
-  int fd_;
-  VtScreen screen_;
-  TerminalAnswers answers_;
-  std::string replies_;
-};
 
 std::vector<char*> Pointers(const std::vector<std::string>& v) {
   std::vector<char*> p;
@@ -149,7 +100,7 @@ RunResult RunOnce(const RunPlan& plan) {
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
-  Master m(fd, plan);
+  Master m(fd, plan.rows, plan.cols, plan.answering);
   r.framed = AwaitFrame(m, plan, t0, &r);
   r.screen = m.screen().Text();
 

@@ -8,6 +8,7 @@
 #include "launcher/command_runner.h"
 #include "launcher/dos_paths.h"
 #include "launcher/pager.h"
+#include "launcher/program_lookup.h"
 #include "launcher/report.h"
 #include "launcher/spawn.h"
 #include "launcher/terminal_mode.h"
@@ -145,13 +146,32 @@ int TypeFiles(const std::vector<Word>& args) {
   return result;
 }
 
+// vi, else the system's chosen editor or a common one, as found in PATH.
+std::string AvailableEditor() {
+  for (const char* name : {"vi", "editor", "nano", "vim", "mg", "ed"}) {
+    FoundProgram prog;
+    if (FindProgram(name, "", &prog)) return prog.host_path;
+  }
+  return "";
+}
+
 // The user's editor, as other programs run it: through the shell with the
 // files as positional parameters, so that "$EDITOR" may carry options while
 // the file names stay plain arguments.
 int Edit(const std::vector<Word>& args) {
   const char* editor = std::getenv("VISUAL");
   if (!editor || !*editor) editor = std::getenv("EDITOR");
-  if (!editor || !*editor) editor = "vi";
+  std::string found;
+  if (!editor || !*editor) {
+    // Neither is set: the first editor this machine has.
+    found = AvailableEditor();
+    if (found.empty()) {
+      Report("エディタが見つかりません。VISUAL か EDITOR を設定してください。");
+      return 1;
+    }
+    found = ShellQuote(found);
+    editor = found.c_str();
+  }
   if (EnterCurrentDir() != 0) return 1;
   std::vector<std::string> argv = {"sh", "-c", std::string(editor) + " \"$@\"", "sh"};
   for (const Word& w : args) argv.push_back(HostFileArgument(w));

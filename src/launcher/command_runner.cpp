@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "launcher/dos_paths.h"
+#include "launcher/list_file_words.h"
 #include "launcher/program_lookup.h"
 #include "launcher/report.h"
 #include "launcher/signals.h"
@@ -28,6 +29,13 @@ int Run(const std::string& path, const std::vector<std::string>& argv, const std
   return 0;
 }
 
+// A word for a host program: "@" and the list file become its names.
+std::vector<std::string> ProgramArguments(const Word& word, const RunnerContext& ctx) {
+  std::vector<std::string> names;
+  if (ExpandListFileWord(word, ctx.list_file, &names)) return names;
+  return HostArguments(word);
+}
+
 int RunProgramLine(const std::vector<Word>& words, const RunnerContext& ctx) {
   FoundProgram prog;
   if (!FindProgram(words[0].text, ctx.program_dir, &prog)) return NotFound(words[0].text);
@@ -39,7 +47,7 @@ int RunProgramLine(const std::vector<Word>& words, const RunnerContext& ctx) {
   } else {
     argv.push_back(HostText(words[0].text));
     for (size_t i = 1; i < words.size(); ++i)
-      for (std::string& a : HostArguments(words[i])) argv.push_back(std::move(a));
+      for (std::string& a : ProgramArguments(words[i], ctx)) argv.push_back(std::move(a));
   }
   return Run(prog.host_path, argv, HostText(words[0].text));
 }
@@ -72,7 +80,7 @@ int RunShellLine(const std::vector<Word>& words, const RunnerContext& ctx) {
       else
         return NotFound(w.text);
     } else {
-      args = HostArguments(w);
+      args = ProgramArguments(w, ctx);
     }
     for (const std::string& a : args) {
       script += ' ';
@@ -98,9 +106,11 @@ int RunCommandLine(const std::string& sjis_line, const RunnerContext& ctx) {
 }
 
 void RunCommandList(const std::vector<std::string>& lines, const RunnerContext& ctx) {
+  RunnerContext with_list = ctx;
+  with_list.list_file = ListFileOfCommandList(lines);
   for (const std::string& line : lines) {
     if (PendingTermination()) return;
-    RunCommandLine(line, ctx);
+    RunCommandLine(line, with_list);
   }
 }
 

@@ -13,6 +13,7 @@ namespace launcher {
 
 struct RunnerContext {
   std::string program_dir;  // host path of the program directory
+  std::string list_file;    // host path of the list's __TEMP__.ZOL, "" when it has none
 };
 
 // 0 when the command ran (whatever its exit code), non-zero when it could

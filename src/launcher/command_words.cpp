@@ -71,6 +71,13 @@ bool HasWildcard(const Word& w) {
   return false;
 }
 
+std::string UpperAscii(const std::string& s) {
+  std::string out = s;
+  for (size_t i = 0; i < out.size(); i += platform::SjisCharLen(out, i))
+    if (platform::SjisCharLen(out, i) == 1) out[i] = char(std::toupper(uint8_t(out[i])));
+  return out;
+}
+
 std::string ShellQuote(const std::string& text) {
   std::string out = "'";
   for (char c : text) {

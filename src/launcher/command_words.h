@@ -28,6 +28,9 @@ bool LooksLikeDosPath(const std::string& sjis);
 // '*' or '?' outside quotes.
 bool HasWildcard(const Word& w);
 
+// ASCII letters made capitals; both bytes of a double-byte character stay.
+std::string UpperAscii(const std::string& sjis);
+
 // Quote for /bin/sh: every byte literal.
 std::string ShellQuote(const std::string& text);
 

@@ -19,6 +19,7 @@
 #include "launcher/program_lookup.h"
 #include "launcher/report.h"
 #include "launcher/signals.h"
+#include "launcher/size_wait.h"
 #include "launcher/spawn.h"
 #include "launcher/start_place.h"
 #include "launcher/terminal_mode.h"
@@ -55,6 +56,8 @@ class Launcher {
  private:
   Outcome Loop();
   bool StartZolmain(bool restart, int* status);
+  // What the file manager's quit does: back to its start directory.
+  void ReturnToStartDir();
   int Finish(Outcome outcome);
 
   const LauncherOptions& options_;
@@ -97,7 +100,9 @@ int Launcher::Run() {
 bool Launcher::StartZolmain(bool restart, int* status) {
   std::vector<std::string> argv = {zolmain_dos_, block_.HandleArgument(restart),
                                    std::to_string(block_.far_address())};
-  argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
+  // The start directory is the first start's: a restart resumes where the
+  // user was, which ZOLMAIN would leave again for the argument.
+  if (!restart) argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
   // A run that ends without a word of its own must not repeat the last
   // request. A block that cannot be reached (its EMS handle has gone) is
   // not handed to ZOLMAIN.EXE at all.
@@ -118,11 +123,21 @@ bool Launcher::StartZolmain(bool restart, int* status) {
   return true;
 }
 
+void Launcher::ReturnToStartDir() {
+  std::string dir;
+  if (!block_.ReadStartDir(&dir) || dir.size() < 2 || dir[1] != ':') return;
+  if (platform::DosSetCurrentDrive((dir[0] & 0xDF) - 'A') == 0) platform::DosChangeDir(dir.c_str());
+}
+
 Outcome Launcher::Loop() {
   RunnerContext ctx{program_dir_};
   uint16_t list_offset = zol::LauncherCommandListOff(settings_.TextBackup);
   for (bool restart = false;; restart = true) {
     int status = 0;
+    if (restart && !WaitForTerminalSize()) {
+      ReturnToStartDir();
+      return Outcome::kQuit;
+    }
     if (!StartZolmain(restart, &status)) return Outcome::kFailed;
     if (PendingTermination()) return Outcome::kTerminated;
     if (WIFSIGNALED(status)) {

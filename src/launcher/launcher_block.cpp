@@ -88,6 +88,15 @@ bool LauncherBlockStore::WriteRequest(int16_t request) {
   return true;
 }
 
+bool LauncherBlockStore::ReadStartDir(std::string* dir) {
+  const uint8_t* b = allocated_ ? Map() : nullptr;
+  if (!b) return false;
+  const char* text = reinterpret_cast<const char*>(b) + offsetof(zol::LauncherBlock, startDir);
+  *dir = std::string(text, strnlen(text, zol::kStartDirSize));
+  Unmap();
+  return true;
+}
+
 std::vector<std::string> LauncherBlockStore::ReadCommandList(uint16_t offset) {
   const uint8_t* b = allocated_ ? Map() : nullptr;
   if (!b) return {};

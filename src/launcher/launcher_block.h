@@ -41,6 +41,8 @@ class LauncherBlockStore {
   // False when the block cannot be reached (its EMS handle has gone).
   bool ReadRequest(int16_t* request);
   bool WriteRequest(int16_t request);
+  // The start directory ZOLMAIN noted at its first start (offset 1Eh).
+  bool ReadStartDir(std::string* dir);
   // The command lines from `offset` (NUL-terminated, up to the empty line or
   // the end of the block), as the Shift-JIS bytes they are.
   std::vector<std::string> ReadCommandList(uint16_t offset);

@@ -13,13 +13,6 @@
 namespace launcher {
 namespace {
 
-std::string Upper(const std::string& s) {
-  std::string out = s;
-  for (size_t i = 0; i < out.size(); i += platform::SjisCharLen(out, i))
-    if (platform::SjisCharLen(out, i) == 1) out[i] = char(std::toupper(uint8_t(out[i])));
-  return out;
-}
-
 // True when the last component has a "." (an extension).
 bool HasExtension(const std::string& s) {
   size_t cut = 0;
@@ -77,7 +70,7 @@ bool FromPath(const std::string& name, std::string* host) {
 bool FromProgramDir(const std::string& sjis, const std::string& program_dir, std::string* host) {
   if (program_dir.empty()) return false;
   std::string name = HostText(sjis);
-  std::string upper = HostText(Upper(sjis));
+  std::string upper = HostText(UpperAscii(sjis));
   for (const std::string& candidate : {name, upper, upper + ".EXE", upper + ".COM"}) {
     if (candidate != name && candidate != upper && HasExtension(sjis)) break;
     std::string full = program_dir + "/" + candidate;
@@ -105,7 +98,7 @@ std::string ProgramDirDosPath(const std::string& program_dir, const std::string&
   std::string dir;
   if (IsPlain83(host_name) && platform::HostToDosPath(program_dir, &dir) == 0) {
     if (dir.empty() || dir.back() != '\\') dir += '\\';
-    return dir + Upper(host_name);
+    return dir + UpperAscii(host_name);
   }
   std::string full;
   if (platform::HostToDosPath(program_dir + "/" + host_name, &full) == 0) return full;

@@ -111,6 +111,18 @@ TEST_F(World, StartPlacesAfterTheOptionsGoToZolmainAndOthersAreWarnedAbout) {
   EXPECT_NE(f.err.find("warning: no such directory: 日本"), std::string::npos) << f.err;
 }
 
+TEST_F(World, TheStartDirectoryArgumentGoesToTheFirstStartOnly) {
+  // A restart resumes where the user was, not where Zolix was started.
+  ASSERT_EQ(mkdir((drive_ + "/sub").c_str(), 0755), 0);
+  Step(1, "request -2\n");
+  Finished f = Launch({"--no-ems", drive_ + "/sub"});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  ASSERT_EQ(Runs(), 2);
+  EXPECT_EQ(Record(1)["argc"], "4");
+  EXPECT_EQ(Record(1)["arg3"], "C:\\SUB");
+  EXPECT_EQ(Record(2)["argc"], "3");
+}
+
 TEST_F(World, UnknownOptionIsRefusedBeforeAnythingStarts) {
   Finished f = Launch({"--frobnicate"});
   EXPECT_EQ(f.ExitCode(), 2);

@@ -2,6 +2,7 @@
 // each key number reaches, with the condition it is bound to.
 #include <cstring>
 
+#include "commands/handover.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/launcher_access.h"
@@ -31,14 +32,8 @@ namespace {
 
 bool Shifted(uint16_t shift) { return (shift & kShiftShift) != 0; }
 bool InTree() { return g_Loop.activePane == kTreePane; }
-uint8_t ReReadCodeForPane() { return InTree() ? kCodeReRead : kCodeReReadReturn; }
 
-uint8_t HandOverKey(int16_t action, const char* setting) {
-  char text[kCommandLen + 1];
-  SettingText(text, sizeof text, setting, kCommandLen);
-  int16_t r = HandOver(action, g_Loop.activePane, g_Loop.cursorRow, text);
-  return r == kNotBuilt ? kCodeBell : kCodeWait;
-}
+uint8_t HandOverKey(int16_t action, const char* setting) { return HandOverSetting(action, setting, kCommandLen); }
 
 uint8_t CopyKey(uint16_t shift) {
   NoteFileCursor();
@@ -62,11 +57,7 @@ uint8_t RenameKey(uint16_t shift) {
   return RenameEntry(g_Loop.activePane, InTree() ? NodeUnderCursor() : g_Loop.cursorRow);
 }
 
-uint8_t ExecuteKey() {
-  int16_t r = HandOver(kHandOverExec, g_Loop.activePane, g_Loop.cursorRow, nullptr);
-  if (r == kNotBuilt) return kCodeBell;
-  return r != 0 ? kCodeWait : ReReadCodeForPane();
-}
+uint8_t ExecuteKey() { return HandOverFromLoop(kHandOverExec, nullptr); }
 
 uint8_t SortKeyCommand() {
   NoteFileCursor();
@@ -165,7 +156,7 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
     case kKeyX: case FunctionKey(10):
       return ExecuteKey();
     case kKeyH: case ShiftFunctionKey(10):
-      return HandOverKey(kHandOverShell, "command");
+      return HandOverFromLoop(kHandOverShell, "command");
     case kKeyT: case ShiftFunctionKey(1):
       return TreeRescanKey(pane);
     case kKeyK: case ShiftFunctionKey(5):

@@ -1,6 +1,6 @@
 // Entry points the main loop calls for commands that later parts of the
 // system bring (copy and move, delete and rename, directory commands, sort
-// dialog, pack, search, viewers, macro list, hand-over). Until a command
+// dialog, pack, search, viewers, macro list). Until a command
 // exists its placeholder in loop_commands_later.cpp answers as a refusal,
 // so that its keys ring. A command that arrives takes its declaration into
 // its own header and its placeholder out of loop_commands_later.cpp (one
@@ -13,25 +13,6 @@ namespace zol {
 // What a placeholder of a command that answers with a status returns.
 constexpr int16_t kNotBuilt = 0x7F00;
 
-// HandOver actions.
-constexpr int16_t kHandOverExec = 0;
-constexpr int16_t kHandOverShell = -1;
-constexpr int16_t kHandOverView = -2;
-constexpr int16_t kHandOverEdit = -3;
-constexpr int16_t kHandOverPack = -4;
-constexpr int16_t kHandOverUnpack = -5;
-constexpr int16_t kHandOverMacro = -6;
-constexpr int16_t kHandOverSaver = -7;
-
-// Results of HandOver: the command was handed to the launcher (the run
-// ends), or nothing was handed over.
-constexpr int16_t kHandedOver = 0;
-constexpr int16_t kNotHandedOver = -1;
-
-// Writes the command line and the panel into the LauncherBlock and ends the
-// run for the launcher. Only the screen saver (action -7), whose command line
-// needs no expansion, can be handed over so far.
-int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text);
 
 // Copy and move: kCodeDriveSelect when set up (the drive selection follows),
 // kCodeBell when nothing can be copied; TransferMarked: a refresh code or

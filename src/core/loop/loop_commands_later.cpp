@@ -1,14 +1,8 @@
 // Placeholders of the commands that later parts bring (see loop_commands.h).
 #include "core/keycodes.h"
-#include "core/loop/leave_handover.h"
 #include "core/loop/loop_commands.h"
 
 namespace zol {
-
-int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text) {
-  if (action != kHandOverSaver || !text) return kNotBuilt;
-  return EndRunForCommand(kRequestRunListView, pane, row, text);
-}
 
 
 uint8_t PrepareCopy(int16_t, int16_t) { return kCodeBell; }

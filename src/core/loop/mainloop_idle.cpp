@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/handover.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/loop/loop_commands.h"
@@ -44,7 +45,8 @@ bool StartScreenSaver() {
   SettingText(saver, sizeof saver, Cfg().ScrSaver, kCommandLen);
   char text[sizeof g_Panel.programDir + kCommandLen + 1];
   std::snprintf(text, sizeof text, "%s%s", g_Panel.programDir, saver);
-  return HandOver(kHandOverSaver, g_Loop.activePane, g_Loop.cursorRow, text) == kHandedOver;
+  HandOverFromLoop(kHandOverSaver, text);
+  return g_Loop.handedOver;
 }
 
 // After a new layout both panes are shown again as at a start: read again

@@ -1,5 +1,6 @@
 // Running a macro of the settings (GRPH with a letter, or RETURN on the
 // macro list's cursor).
+#include "commands/handover.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/loop/loop_commands.h"
@@ -12,10 +13,7 @@ uint8_t RunMacro(int16_t n) {
   if (n < 0 || n >= kMacroEntries) return kCodeWait;
   const char* entry = Cfg().MacroTable[n];
   if (entry[0] == 0) return kCodeWait;
-  char text[kMacroEntryLen + 1];
-  SettingText(text, sizeof text, entry, kMacroEntryLen);
-  int16_t r = HandOver(kHandOverMacro, g_Loop.activePane, g_Loop.cursorRow, text);
-  return r == kNotBuilt ? kCodeBell : kCodeWait;
+  return HandOverSetting(kHandOverMacro, entry, kMacroEntryLen);
 }
 
 }  // namespace zol

@@ -37,6 +37,13 @@ int16_t NextAssociation(const char* extension, int16_t from);
 // filled to its end without a terminator.
 void SettingText(char* out, int size, const char* setting, int slot);
 
+// --- the hand-over from the loop (mainloop_handover.cpp) ---
+// HandOver with the active pane and the cursor row; when it has handed the
+// command over the run ends (LoopState::handedOver). The next code: wait.
+uint8_t HandOverFromLoop(int16_t action, const char* text);
+// A command setting (`slot` bytes, maybe without a terminator) handed over.
+uint8_t HandOverSetting(int16_t action, const char* setting, int slot);
+
 // --- macros (mainloop_macro.cpp) ---
 uint8_t RunMacro(int16_t n);
 

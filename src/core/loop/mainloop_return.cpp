@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/handover.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/loop/loop_commands.h"
@@ -25,11 +26,6 @@ constexpr int kExtBytes = 3;
 constexpr int kCommandBytes = kExtEntryLen - kExtBytes;
 
 bool InTree() { return g_Loop.activePane == kTreePane; }
-
-uint8_t HandOverThenBell(int16_t action, const char* text) {
-  HandOver(action, g_Loop.activePane, g_Loop.cursorRow, text);
-  return kCodeBell;
-}
 
 uint8_t CarryOutTransfer() {
   LoopState& s = g_Loop;
@@ -79,23 +75,20 @@ uint8_t ReturnKey() {
     SettingText(unpack, sizeof unpack, Cfg().Unpack, kCommandLen);
     char text[kCommandLen + 8];
     std::snprintf(text, sizeof text, "%.16s $*", unpack);
-    return HandOverThenBell(kHandOverUnpack, text);
+    return HandOverFromLoop(kHandOverUnpack, text);
   }
   if (InTree()) return kCodeBell;
   int16_t entry = CursorEntry();
   if (entry < 0 || entry >= g_FileList.count) return kCodeBell;
-  // A hand-over ends the run when it succeeds, so what follows one runs only
-  // when it came back with an error.
+  // What follows a hand-over runs only when it came back with nothing
+  // handed over: the next association, then the viewer.
   if (const char* dot = std::strchr(EntryAt(entry).name, '.')) {
     for (int16_t i = NextAssociation(dot + 1, 0); i >= 0; i = NextAssociation(dot + 1, int16_t(i + 1))) {
-      char command[kCommandBytes + 1];
-      SettingText(command, sizeof command, Cfg().ExtTable[i] + kExtBytes, kCommandBytes);
-      HandOver(kHandOverView, g_Loop.activePane, g_Loop.cursorRow, command);
+      HandOverSetting(kHandOverView, Cfg().ExtTable[i] + kExtBytes, kCommandBytes);
+      if (g_Loop.handedOver) return kCodeWait;
     }
   }
-  char viewer[kCommandLen + 1];
-  SettingText(viewer, sizeof viewer, Cfg().Viewer, kCommandLen);
-  return HandOverThenBell(kHandOverView, viewer);
+  return HandOverSetting(kHandOverView, Cfg().Viewer, kCommandLen);
 }
 
 uint8_t DriveSelection() {

@@ -1,5 +1,7 @@
 #include "core/loop/startup.h"
 
+#include "commands/panel_fields.h"
+#include "core/loop/mainloop.h"
 #include "core/panelstate.h"
 #include "dialogs/dialog_engine.h"
 #include "dialogs/history.h"
@@ -12,6 +14,7 @@ int StartUp(int argc, const char* const* argv) {
   if (started == kStartUpNoLauncher) return started;
   BindHistoryPage(&g_Panel.ems);
   BindDialogLayout(&g_Panel.screenRows);
+  BindMacroCursor(&g_Loop.macroCursor);
   if (started != kStartUpReady) return started;
   DrawEmptyFrame();
   return kStartUpReady;

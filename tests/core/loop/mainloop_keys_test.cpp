@@ -148,7 +148,7 @@ TEST_F(MainLoopKeys, MacroKeysMoveTheMacroCursorAndRunTheMacro) {
     int bells;
   } cases[] = {
       {"GRPH+c", 2, 0},                    // macro C is empty: nothing to run
-      {"GRPH+SHIFT+z", 25, 1},             // macro z (zolcust): not handed over yet
+      {"GRPH+SHIFT+z", 25, -1},            // macro z (zolcust): handed over, the run ends
       {"GRPH+c GRPH+LEFT", 15, 0},         // +13
       {"GRPH+c GRPH+RIGHT", 15, 0},        // -13, modulo 26
       {"GRPH+a GRPH+UP GRPH+UP", 24, 0},
@@ -158,9 +158,15 @@ TEST_F(MainLoopKeys, MacroKeysMoveTheMacroCursorAndRunTheMacro) {
     Cfg().BeepFlg = 1;
     uint8_t first = StartRun();
     platform::ConsoleTakeBells();
-    RunScript(c.keys, first);
+    const LoopEnd end = RunScript(c.keys, first);
     EXPECT_EQ(g_Loop.macroCursor, c.cursor) << c.keys;
-    EXPECT_EQ(platform::ConsoleTakeBells(), c.bells + 1) << c.keys;  // + the quit dialog
+    if (c.bells < 0) {
+      EXPECT_EQ(end, LoopEnd::HandedOver) << c.keys;
+      EXPECT_STREQ(reinterpret_cast<const char*>(ConvBlock()) + LauncherCommandListOff(Cfg().TextBackup), "zolcust ");
+      EXPECT_EQ(ConvBlock()->macroCursor, 25);
+    } else {
+      EXPECT_EQ(platform::ConsoleTakeBells(), c.bells + 1) << c.keys;  // + the quit dialog
+    }
     QuittingTypist::Reset();
   }
 }

@@ -1,0 +1,26 @@
+// The home-like fixture the whole-program timings share: a private home
+// (its XDG and EMS directories) holding 300 files and 8 directories as
+// home/files, the environment a program runs with there, and the test of a
+// complete frame (enough rows naming fixture files).
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vt_screen.h"
+
+namespace firstframe {
+
+constexpr int kFixtureFiles = 300;
+constexpr int kFixtureDirs = 8;
+constexpr int kFileRowsNeeded = 5;
+
+// home/files inside drive A: (the home), so that Zolix's tree covers the
+// fixture and not the whole file system.
+void MakeHome(const std::filesystem::path& dir);
+std::vector<std::string> Environment(const std::filesystem::path& dir);
+
+// Rows naming a fixture file ("file" and three digits, in any case).
+int FileRows(const VtScreen& screen);
+
+}  // namespace firstframe

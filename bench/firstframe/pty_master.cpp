@@ -1,0 +1,47 @@
+#include "pty_master.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace firstframe {
+namespace {
+
+bool WriteAll(int fd, const std::string& s) {
+  for (size_t done = 0; done < s.size();) {
+    ssize_t n = write(fd, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+Master::Master(int fd, int rows, int cols, Answering answering) : fd_(fd), screen_(rows, cols), answers_(answering) {
+  screen_.on_query = [this](const Control& c) { replies_ += answers_.Reply(c, screen_); };
+}
+
+bool Master::Read(int wait_ms, bool* got) {
+  *got = false;
+  struct pollfd p = {fd_, POLLIN, 0};
+  int ready = poll(&p, 1, wait_ms < 0 ? 0 : wait_ms);
+  if (ready < 0) return errno == EINTR;
+  if (ready == 0) return true;
+  char buf[65536];
+  ssize_t n = read(fd_, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) return false;  // EIO: every holder of the terminal is gone
+  *got = true;
+  screen_.Feed(std::string_view(buf, size_t(n)));
+  if (!replies_.empty()) {
+    WriteAll(fd_, replies_);
+    replies_.clear();
+  }
+  return true;
+}
+
+bool Master::Send(const std::string& keys) { return WriteAll(fd_, keys); }
+
+}  // namespace firstframe
