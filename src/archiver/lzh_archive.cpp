@@ -50,7 +50,7 @@ std::string PackEntry(std::string_view name, std::string_view data, int64_t mtim
   h.original_size = uint32_t(data.size());
   h.mtime = mtime;
   h.crc = Crc16(data);
-  h.os_id = kOsMsDos;
+  h.os_id = kOsWindows;
   std::string packed = EncodeLh5(data);
   std::string_view body = data;
   if (packed.size() < data.size()) {

@@ -30,6 +30,9 @@ struct LzhHeader {
 // 0FFh: the directory separator of level-1 and level-2 directory headers.
 constexpr char kPathSeparator = char(0xFF);
 constexpr uint8_t kOsMsDos = 'M';
+// What we write: long, case-kept names in Shift-JIS, as the archivers of
+// Windows store them (readers lower-case MS-DOS names that are all capitals).
+constexpr uint8_t kOsWindows = 'W';
 constexpr uint8_t kOsUnix = 'U';
 
 enum class HeaderRead {

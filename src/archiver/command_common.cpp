@@ -1,0 +1,44 @@
+#include <cstdio>
+
+#include "archiver/commands.h"
+#include "platform/hostfile/hostfile.h"
+#include "platform/sjis/sjis.h"
+
+namespace archiver {
+
+// LZH sizes are 32 bits; an archive is read whole.
+constexpr size_t kArchiveLimit = 0xFFFFFFFFu;
+
+Loaded LoadArchive(const std::string& host, std::string* bytes) {
+  switch (platform::ReadHostFile(host, kArchiveLimit, bytes)) {
+    case platform::HostRead::kOk:
+      return Loaded::kOk;
+    case platform::HostRead::kCannotOpen:
+      return platform::HostIsRegularFile(host) || platform::HostIsDirectory(host) ? Loaded::kUnreadable
+                                                                                   : Loaded::kMissing;
+    default:
+      return Loaded::kUnreadable;
+  }
+}
+
+std::string ShownEntry(const std::string& sjis_path) {
+  std::string s = sjis_path;
+  for (char& c : s) {
+    if (c == kPathSeparator) c = '/';
+    // A name is outside data: none of its bytes may reach the terminal as a control.
+    if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return platform::SjisToUtf8(s);
+}
+
+void Say(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void Fail(const std::string& line) {
+  std::fflush(stdout);
+  std::fputs(("ZOLLZH: " + line + "\n").c_str(), stderr);
+}
+
+}  // namespace archiver

@@ -1,0 +1,31 @@
+// The three commands. Each returns the program's exit code: 0 done, 1 done
+// with entries or files left out (each named on the output), 2 nothing done.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "archiver/command_line.h"
+#include "archiver/lzh_archive.h"
+#include "archiver/places.h"
+
+namespace archiver {
+
+constexpr int kExitDone = 0;
+constexpr int kExitPartly = 1;
+constexpr int kExitFailed = 2;
+
+int RunUpdate(const Places& places, const CommandLine& cmd);
+int RunExtract(const Places& places, const CommandLine& cmd);
+int RunList(const Places& places, const CommandLine& cmd);
+
+// The archive at `host`, read whole (a missing one reads as absent).
+enum class Loaded { kOk, kMissing, kUnreadable };
+Loaded LoadArchive(const std::string& host, std::string* bytes);
+// A stored path as the terminal shows it.
+std::string ShownEntry(const std::string& sjis_path);
+
+void Say(const std::string& line);  // a line of the output
+void Fail(const std::string& line);  // why nothing could be done
+
+}  // namespace archiver
