@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh TARGET|all [SECONDS] [libFuzzer options...]
 # Builds the libFuzzer programs (build-fuzz/, clang with ASan + UBSan) and
-# fuzzes TARGET (input_decoder, key_script, dos_path, treefile; all: every
+# fuzzes TARGET (input_decoder, key_script, dos_path, treefile, lzh_header; all: every
 # one at once) for SECONDS each (default 600), starting from the seeds in
 # fuzz/seeds/TARGET/. Inputs found on the way collect in
 # build-fuzz/corpus/TARGET/, faults in build-fuzz/artifacts/ (replay one with
@@ -10,7 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 cd "$here"
-targets=(input_decoder key_script dos_path treefile)
+targets=(input_decoder key_script dos_path treefile lzh_header)
 what=${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS] [libFuzzer options...]}
 seconds=${2:-600}
 shift $(( $# >= 2 ? 2 : 1 ))

@@ -21,10 +21,18 @@ Loaded LoadArchive(const std::string& host, std::string* bytes) {
   }
 }
 
+std::string ReadProblem(ArchiveRead read, const std::string& archive, size_t entries_read) {
+  const char* what = read == ArchiveRead::kUnknownLevel ? "a header of a level not read here (0, 1 and 2 are)"
+                                                         : "damaged or cut short";
+  return archive + ": " + what + " (entries read: " + std::to_string(entries_read) + ")";
+}
+
 std::string ShownEntry(const std::string& sjis_path) {
   std::string s = sjis_path;
-  for (char& c : s) {
-    if (c == kPathSeparator) c = '/';
+  for (size_t i = 0; i < s.size(); i += platform::SjisCharLen(s, i)) {
+    if (platform::SjisCharLen(s, i) != 1) continue;
+    char& c = s[i];
+    if (c == kPathSeparator || c == '\\') c = '/';
     // A name is outside data: none of its bytes may reach the terminal as a control.
     if (uint8_t(c) < 0x20 || c == 0x7F) c = '?';
   }

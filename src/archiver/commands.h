@@ -22,6 +22,8 @@ int RunList(const Places& places, const CommandLine& cmd);
 // The archive at `host`, read whole (a missing one reads as absent).
 enum class Loaded { kOk, kMissing, kUnreadable };
 Loaded LoadArchive(const std::string& host, std::string* bytes);
+// Why reading stopped before the archive's end (read is not kOk).
+std::string ReadProblem(ArchiveRead read, const std::string& archive, size_t entries_read);
 // A stored path as the terminal shows it.
 std::string ShownEntry(const std::string& sjis_path);
 

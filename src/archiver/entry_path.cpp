@@ -31,7 +31,7 @@ PathVerdict SplitStoredPath(std::string_view path, std::vector<std::string>* par
   if (!path.empty() && IsSeparator(path, 0)) return PathVerdict::kAbsolute;
   std::string part;
   auto close = [&]() {
-    if (part == ".." || part.find('\0') != std::string::npos) return false;
+    if (part == "..") return false;
     if (!part.empty() && part != ".") parts->push_back(part);
     part.clear();
     return true;
@@ -39,13 +39,13 @@ PathVerdict SplitStoredPath(std::string_view path, std::vector<std::string>* par
   for (size_t i = 0; i < path.size();) {
     const size_t len = platform::SjisCharLen(path, i);
     if (len == 1 && IsSeparator(path, i)) {
-      if (!close()) return part == ".." ? PathVerdict::kParent : PathVerdict::kEmpty;
+      if (!close()) return PathVerdict::kParent;
     } else {
       part.append(path.substr(i, len));
     }
     i += len;
   }
-  if (!close()) return part == ".." ? PathVerdict::kParent : PathVerdict::kEmpty;
+  if (!close()) return PathVerdict::kParent;
   return parts->empty() ? PathVerdict::kEmpty : PathVerdict::kOk;
 }
 

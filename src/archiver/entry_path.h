@@ -19,7 +19,7 @@ enum class PathVerdict {
   kParent,    // a ".." part
   kAbsolute,  // starts at a root
   kDrive,     // starts with a drive letter
-  kEmpty,     // names nothing (or holds a NUL, which no host name can)
+  kEmpty,     // names nothing
 };
 
 // Splits a Shift-JIS stored path at 0FFh, and at '\' and '/' that are not

@@ -143,8 +143,8 @@ int RunExtract(const Places& places, const CommandLine& cmd) {
     else
       ++left_out;
   }
-  if (read == ArchiveRead::kDamaged) {
-    Say(platform::HostBaseOf(host) + ": damaged after " + std::to_string(entries.size()) + " entries");
+  if (read != ArchiveRead::kOk) {
+    Say(ReadProblem(read, platform::HostBaseOf(host), entries.size()));
     ++left_out;
   }
   if (left_out == 0) return kExitDone;

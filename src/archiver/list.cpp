@@ -58,8 +58,8 @@ int RunList(const Places& places, const CommandLine& cmd) {
   }
   Say("---------- ---------- ------");
   Say(Row(original, packed, "", "", std::to_string(entries.size()) + (entries.size() == 1 ? " file" : " files")));
-  if (read == ArchiveRead::kDamaged) {
-    Say(platform::HostBaseOf(host) + ": damaged after " + std::to_string(entries.size()) + " entries");
+  if (read != ArchiveRead::kOk) {
+    Say(ReadProblem(read, platform::HostBaseOf(host), entries.size()));
     return kExitPartly;
   }
   return kExitDone;

@@ -7,7 +7,7 @@ namespace archiver {
 namespace {
 
 // How far into a self-extracting program the first header is looked for.
-constexpr size_t kSfxSearch = 64 * 1024;
+constexpr size_t kSfxSearch = 256 * 1024;
 
 bool LooksLikeMethod(std::string_view b, size_t at) {
   return at + 7 <= b.size() && b[at + 2] == '-' && b[at + 3] == 'l' && b[at + 6] == '-';
@@ -15,10 +15,14 @@ bool LooksLikeMethod(std::string_view b, size_t at) {
 
 size_t FirstHeader(std::string_view bytes) {
   LzhHeader h;
-  if (ReadLzhHeader(bytes, &h) == HeaderRead::kOk) return 0;
+  auto found = [&](size_t at) {
+    const HeaderRead r = ReadLzhHeader(bytes.substr(at), &h);
+    return r == HeaderRead::kOk || r == HeaderRead::kDataCut || (at == 0 && r == HeaderRead::kUnknown);
+  };
+  if (found(0)) return 0;
   const size_t end = std::min(bytes.size(), kSfxSearch);
   for (size_t at = 1; at < end; ++at)
-    if (LooksLikeMethod(bytes, at) && ReadLzhHeader(bytes.substr(at), &h) == HeaderRead::kOk) return at;
+    if (LooksLikeMethod(bytes, at) && found(at)) return at;
   return std::string_view::npos;
 }
 
@@ -36,6 +40,11 @@ ArchiveRead ReadArchive(std::string_view bytes, std::vector<ArchiveEntry>* entri
         return ArchiveRead::kOk;
       case HeaderRead::kOk:
         break;
+      case HeaderRead::kDataCut:
+        entries->push_back(std::move(e));
+        return ArchiveRead::kDamaged;
+      case HeaderRead::kUnknown:
+        return ArchiveRead::kUnknownLevel;
       default:
         return ArchiveRead::kDamaged;
     }

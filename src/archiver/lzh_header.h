@@ -14,13 +14,15 @@ constexpr size_t kMethodLength = 5;  // "-lh5-"
 struct LzhHeader {
   int level = 2;
   std::string method = "-lh0-";
-  uint32_t packed_size = 0;    // the data that follows the header
-  uint32_t original_size = 0;
+  // 64 bits: level 2 carries larger sizes in an extended header of its own.
+  uint64_t packed_size = 0;    // the data that follows the header
+  uint64_t original_size = 0;
   int64_t mtime = 0;           // Unix seconds
   uint16_t crc = 0;            // of the original data
   uint8_t os_id = 0;
   // The stored path in Shift-JIS as it stands, directories joined by
-  // kPathSeparator (level 0 keeps its own separators, see entry_path.h).
+  // kPathSeparator (level 0 keeps its own separators, see entry_path.h);
+  // never a NUL (what follows one is a comment, left out).
   std::string path;
   bool has_unix_mode = false;
   uint16_t unix_mode = 0;
@@ -38,7 +40,8 @@ constexpr uint8_t kOsUnix = 'U';
 enum class HeaderRead {
   kOk,
   kEnd,        // the archive's closing zero byte, or its end
-  kTruncated,  // the header or its data runs past the end
+  kTruncated,  // the header runs past the end
+  kDataCut,    // a whole header whose data runs past the end (*out is filled)
   kDamaged,    // a check sum or CRC that does not match, or sizes that contradict
   kUnknown,    // a level this reader does not know
 };

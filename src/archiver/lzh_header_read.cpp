@@ -1,5 +1,6 @@
 #include "archiver/lzh_header.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "archiver/crc16.h"
@@ -26,6 +27,7 @@ constexpr size_t kL2BaseSize = 26;
 constexpr uint8_t kExtCommon = 0x00;
 constexpr uint8_t kExtName = 0x01;
 constexpr uint8_t kExtDirectory = 0x02;
+constexpr uint8_t kExtSizes64 = 0x42;  // packed and original size, 8 bytes each
 constexpr uint8_t kExtUnixMode = 0x50;
 constexpr uint8_t kExtUnixTime = 0x54;
 // Level 0's Unix extension after the CRC: 'U', version, time, mode, ...
@@ -33,6 +35,7 @@ constexpr size_t kL0UnixExtMin = 1 + 1 + 4 + 2;
 
 uint16_t Get16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
 uint32_t Get32(std::string_view b, size_t at) { return uint32_t(Get16(b, at)) | uint32_t(Get16(b, at + 2)) << 16; }
+uint64_t Get64(std::string_view b, size_t at) { return uint64_t(Get32(b, at)) | uint64_t(Get32(b, at + 4)) << 32; }
 
 int64_t DosStampToUnix(uint32_t stamp) {
   std::tm tm{};
@@ -72,6 +75,12 @@ bool ReadExtensions(std::string_view b, size_t at, size_t size, size_t end, LzhH
         if (data.size() >= 2) {
           out->has_unix_mode = true;
           out->unix_mode = Get16(data, 0);
+        }
+        break;
+      case kExtSizes64:
+        if (data.size() >= 16) {
+          out->packed_size = Get64(data, 0);
+          out->original_size = Get64(data, 8);
         }
         break;
       case kExtUnixTime:
@@ -150,15 +159,18 @@ HeaderRead ReadLevel2(std::string_view b, LzhHeader* out) {
   std::string dir;
   size_t counted = 0;
   size_t crc_at = 0;
-  if (!ReadExtensions(b, kL2BaseSize, Get16(b, kOffL2FirstExt), total, out, &dir, &counted, &crc_at))
-    return HeaderRead::kDamaged;
+  // The chain may end past the size given: OS-9/68k archivers count two
+  // bytes fewer. The data follows the chain.
+  if (!ReadExtensions(b, kL2BaseSize, Get16(b, kOffL2FirstExt), b.size(), out, &dir, &counted, &crc_at))
+    return HeaderRead::kTruncated;
+  const size_t header = std::max(total, kL2BaseSize + counted);
   if (crc_at != 0) {
-    std::string copy(b.substr(0, total));
+    std::string copy(b.substr(0, header));
     copy[crc_at] = copy[crc_at + 1] = 0;
     if (Crc16(copy) != Get16(b, crc_at)) return HeaderRead::kDamaged;
   }
   JoinDirectory(dir, out);
-  out->header_size = total;
+  out->header_size = header;
   return HeaderRead::kOk;
 }
 
@@ -178,7 +190,9 @@ HeaderRead ReadLzhHeader(std::string_view b, LzhHeader* out) {
   else if (out->level == 2)
     r = ReadLevel2(b, out);
   if (r != HeaderRead::kOk) return r;
-  if (b.size() - out->header_size < out->packed_size) return HeaderRead::kTruncated;
+  // Some archivers keep a comment after a NUL in the name.
+  out->path = out->path.substr(0, out->path.find('\0'));
+  if (b.size() - out->header_size < out->packed_size) return HeaderRead::kDataCut;
   return HeaderRead::kOk;
 }
 

@@ -33,8 +33,8 @@ std::string WriteLevel2Header(const LzhHeader& h) {
   s.reserve(total);
   Put16(&s, uint32_t(total));
   s += h.method.substr(0, kMethodLength);
-  Put32(&s, h.packed_size);
-  Put32(&s, h.original_size);
+  Put32(&s, uint32_t(h.packed_size));
+  Put32(&s, uint32_t(h.original_size));
   Put32(&s, uint32_t(h.mtime < 0 ? 0 : h.mtime > 0xFFFFFFFFll ? 0xFFFFFFFFll : h.mtime));
   s.push_back(char(kReserved));
   s.push_back(char(2));

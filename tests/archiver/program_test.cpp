@@ -147,7 +147,7 @@ TEST_F(ArchiverProgram, ADamagedEntryReportsACrcErrorAndLeavesNoFile) {
   WriteFile(src_ + "/cut.lzh", archive.substr(0, archive.size() - 5));
   x = RunArchiver(dst_, {"x", src_ + "/cut.lzh"});
   EXPECT_EQ(x.rc, 1) << x.output;
-  EXPECT_NE(x.output.find("damaged after 2 entries"), std::string::npos) << x.output;
+  EXPECT_NE(x.output.find("cut.lzh: damaged or cut short (entries read: 3)"), std::string::npos) << x.output;
   EXPECT_EQ(Names(dst_), (std::vector<std::string>{"good.txt"}));
 }
 
