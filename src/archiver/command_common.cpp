@@ -21,6 +21,25 @@ Loaded LoadArchive(const std::string& host, std::string* bytes) {
   }
 }
 
+bool OpenArchive(const Places& places, const CommandLine& cmd, std::string* host, std::string* bytes,
+                 std::vector<ArchiveEntry>* entries, ArchiveRead* read) {
+  std::string error;
+  if (!places.ArchivePath(cmd.archive, host, &error)) {
+    Fail(error);
+    return false;
+  }
+  if (LoadArchive(*host, bytes) != Loaded::kOk) {
+    Fail(platform::HostBaseOf(*host) + ": cannot be read");
+    return false;
+  }
+  *read = ReadArchive(*bytes, entries);
+  if (*read == ArchiveRead::kNotArchive) {
+    Fail(platform::HostBaseOf(*host) + ": not an LZH archive");
+    return false;
+  }
+  return true;
+}
+
 std::string ReadProblem(ArchiveRead read, const std::string& archive, size_t entries_read) {
   const char* what = read == ArchiveRead::kUnknownLevel ? "a header of a level not read here (0, 1 and 2 are)"
                                                          : "damaged or cut short";

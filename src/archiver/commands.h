@@ -19,6 +19,10 @@ int RunUpdate(const Places& places, const CommandLine& cmd);
 int RunExtract(const Places& places, const CommandLine& cmd);
 int RunList(const Places& places, const CommandLine& cmd);
 
+// The archive x and l work on, read whole and walked (*read: how far).
+// False, with the reason given, when there is none to work on.
+bool OpenArchive(const Places& places, const CommandLine& cmd, std::string* host, std::string* bytes,
+                 std::vector<ArchiveEntry>* entries, ArchiveRead* read);
 // The archive at `host`, read whole (a missing one reads as absent).
 enum class Loaded { kOk, kMissing, kUnreadable };
 Loaded LoadArchive(const std::string& host, std::string* bytes);

@@ -33,10 +33,11 @@ const char* Refusal(PathVerdict v) {
   return "";
 }
 
-const char* PlaceProblem(platform::HostPlace r) {
+const char* PlaceProblem(platform::HostPlace r, bool overwrite) {
   switch (r) {
     case platform::HostPlace::kExists:
-      return "exists, not overwritten (-f overwrites)";
+      // -f replaces regular files only: never a link, never a directory.
+      return overwrite ? "exists as a link or a directory, left as it is" : "exists, not overwritten (-f overwrites)";
     case platform::HostPlace::kBlocked:
       return "refused: a link or a file stands on its path";
     default:
@@ -44,13 +45,23 @@ const char* PlaceProblem(platform::HostPlace r) {
   }
 }
 
+std::string AsciiLower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + ('a' - 'A'));
+  return s;
+}
+
+// With names on the line, only the entries they name (their whole path or
+// their last part, ASCII case aside, as a DOS user may type either).
 bool Wanted(const CommandLine& cmd, const std::vector<std::string>& parts, const Places& places) {
   if (cmd.rest.empty()) return true;
+  std::string whole;
+  for (const std::string& p : parts) whole += (whole.empty() ? "" : "/") + platform::SjisToUtf8(p);
+  whole = AsciiLower(whole);
+  const std::string last = AsciiLower(platform::SjisToUtf8(parts.back()));
   for (const std::string& w : cmd.rest) {
-    const std::string want = places.dos() ? platform::SjisToUtf8(w) : w;
-    std::string whole;
-    for (const std::string& p : parts) whole += (whole.empty() ? "" : "/") + platform::SjisToUtf8(p);
-    if (want == whole || want == platform::SjisToUtf8(parts.back())) return true;
+    const std::string want = AsciiLower(places.Shown(w));
+    if (want == whole || want == last) return true;
   }
   return false;
 }
@@ -65,7 +76,7 @@ bool ExtractFile(const std::string& archive, const ArchiveEntry& e, const std::v
   platform::HostNewFile file;
   platform::HostPlace r = file.Begin(kHere, host_parts, overwrite);
   if (r != platform::HostPlace::kOk) {
-    const char* why = PlaceProblem(r);
+    const char* why = PlaceProblem(r, overwrite);
     Say(name + ": " + (why ? why : platform::HostPlaceError()));
     return false;
   }
@@ -84,7 +95,7 @@ bool ExtractFile(const std::string& archive, const ArchiveEntry& e, const std::v
   }
   r = file.Commit(e.header.mtime);
   if (r != platform::HostPlace::kOk) {
-    const char* why = PlaceProblem(r);
+    const char* why = PlaceProblem(r, overwrite);
     Say(name + ": " + (why ? why : platform::HostPlaceError()));
     return false;
   }
@@ -95,21 +106,10 @@ bool ExtractFile(const std::string& archive, const ArchiveEntry& e, const std::v
 }  // namespace
 
 int RunExtract(const Places& places, const CommandLine& cmd) {
-  std::string host, error, archive;
-  if (!places.ArchivePath(cmd.archive, &host, &error)) {
-    Fail(error);
-    return kExitFailed;
-  }
-  if (LoadArchive(host, &archive) != Loaded::kOk) {
-    Fail(platform::HostBaseOf(host) + ": cannot be read");
-    return kExitFailed;
-  }
+  std::string host, archive;
   std::vector<ArchiveEntry> entries;
-  const ArchiveRead read = ReadArchive(archive, &entries);
-  if (read == ArchiveRead::kNotArchive) {
-    Fail(platform::HostBaseOf(host) + ": not an LZH archive");
-    return kExitFailed;
-  }
+  ArchiveRead read;
+  if (!OpenArchive(places, cmd, &host, &archive, &entries, &read)) return kExitFailed;
   int done = 0, left_out = 0;
   for (const ArchiveEntry& e : entries) {
     const std::string name = ShownEntry(e.header.path);
@@ -132,7 +132,7 @@ int RunExtract(const Places& places, const CommandLine& cmd) {
     if (kind == EntryKind::kDirectory) {
       const platform::HostPlace r = platform::HostMakeDirectoryBeneath(kHere, host_parts);
       if (r != platform::HostPlace::kOk) {
-        const char* why = PlaceProblem(r);
+        const char* why = PlaceProblem(r, cmd.overwrite);
         Say(name + ": " + (why ? why : platform::HostPlaceError()));
         ++left_out;
       }

@@ -32,21 +32,10 @@ std::string Stamp(int64_t t) {
 }  // namespace
 
 int RunList(const Places& places, const CommandLine& cmd) {
-  std::string host, error, archive;
-  if (!places.ArchivePath(cmd.archive, &host, &error)) {
-    Fail(error);
-    return kExitFailed;
-  }
-  if (LoadArchive(host, &archive) != Loaded::kOk) {
-    Fail(platform::HostBaseOf(host) + ": cannot be read");
-    return kExitFailed;
-  }
+  std::string host, archive;
   std::vector<ArchiveEntry> entries;
-  const ArchiveRead read = ReadArchive(archive, &entries);
-  if (read == ArchiveRead::kNotArchive) {
-    Fail(platform::HostBaseOf(host) + ": not an LZH archive");
-    return kExitFailed;
-  }
+  ArchiveRead read;
+  if (!OpenArchive(places, cmd, &host, &archive, &entries, &read)) return kExitFailed;
   Say("  original     packed  ratio  stamp             method name");
   Say("---------- ---------- ------  ----------------  -----  ----");
   uint64_t original = 0, packed = 0;

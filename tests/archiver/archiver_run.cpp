@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace archiver::test {
@@ -64,6 +65,13 @@ bool HaveProgram(const std::string& name) {
   while (std::getline(dirs, d, ':'))
     if (!d.empty() && access((d + "/" + name).c_str(), X_OK) == 0) return true;
   return false;
+}
+
+std::string RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = char(gen());
+  return s;
 }
 
 std::string TempDir(const char* tag) {

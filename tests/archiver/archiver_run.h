@@ -1,6 +1,7 @@
 // ZOLLZH.EXE run as a program in a directory of its own, its output and
 // exit code collected; and the small file helpers its tests share.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ Outcome RunArchiver(const std::string& dir, const std::vector<std::string>& args
 Outcome RunProgram(const std::string& dir, const std::vector<std::string>& argv);
 bool HaveProgram(const std::string& name);
 
+std::string RandomBytes(size_t n, uint32_t seed);
 std::string TempDir(const char* tag);
 void RemoveTree(const std::string& dir);
 void WriteFile(const std::string& path, const std::string& bytes);

@@ -10,16 +10,12 @@
 #include "archiver/huffman_lengths.h"
 #include "archiver/lzh_archive.h"
 #include "archiver/lzh_decode.h"
+#include "archiver_run.h"
 
 namespace archiver {
 namespace {
 
-std::string RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = char(gen());
-  return s;
-}
+using test::RandomBytes;
 
 // Text with the repetitions of source code: matches of every length and distance.
 std::string SourceLikeText(size_t n) {

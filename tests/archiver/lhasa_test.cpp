@@ -3,8 +3,6 @@
 // bytes, and every byte of every file.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "archiver_run.h"
 #include "platform/sjis/sjis.h"
 
@@ -17,9 +15,7 @@ TEST(ArchiverAgainstLhasa, LhasaReadsWhatWeWriteByteForByte) {
   std::string source;
   for (int i = 0; i < 20000; ++i) source += "static int f" + std::to_string(i % 311) + "(void) { return " +
                                             std::to_string(i * 7 % 1000) + "; }\n";
-  std::mt19937 gen(5);
-  std::string random(5 << 20, '\0');
-  for (char& c : random) c = char(gen());
+  const std::string random = RandomBytes(5 << 20, 5);
   std::string sjis_name;
   ASSERT_TRUE(platform::Utf8ToSjis("日本語ファイル.txt", &sjis_name));
   const std::vector<std::pair<std::string, std::string>> files = {

@@ -4,19 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <random>
-
 #include "archiver_run.h"
 
 namespace archiver::test {
 namespace {
-
-std::string Random(size_t n, uint32_t seed) {
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char& c : s) c = char(gen());
-  return s;
-}
 
 int64_t MtimeOf(const std::string& path) {
   struct stat st;
@@ -50,7 +41,7 @@ TEST_F(ArchiverProgram, FilesOfEveryKindComeBackWholeWithTheirStamps) {
       {"readme.txt", text},
       {"Data.BIN", binary},
       {"zero", ""},
-      {"random.dat", Random(5 << 20, 9)},
+      {"random.dat", RandomBytes(5 << 20, 9)},
       {"日本語の名前.txt", "漢字のテキスト\n"},
       {"ｶﾀｶﾅ表.csv", "a,b\n"},
   };
@@ -96,6 +87,12 @@ TEST_F(ArchiverProgram, EntriesAreStoredUnderTheirBaseNamesAndUpdatedOnlyWhenNew
   EXPECT_EQ(Names(dst_), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(ReadFile(dst_ + "/a.txt"), "second");
   EXPECT_EQ(ReadFile(dst_ + "/b.txt"), "bee");
+
+  // Names after the archive pick entries, ASCII case aside.
+  const std::string only = TempDir("only");
+  ASSERT_EQ(RunArchiver(only, {"x", src_ + "/two.lzh", "A.TXT"}).rc, 0);
+  EXPECT_EQ(Names(only), std::vector<std::string>{"a.txt"});
+  RemoveTree(only);
 }
 
 TEST_F(ArchiverProgram, AnExistingFileIsKeptUnlessForcedAndALinkIsNeverFollowed) {
@@ -114,7 +111,9 @@ TEST_F(ArchiverProgram, AnExistingFileIsKeptUnlessForcedAndALinkIsNeverFollowed)
     args.push_back(src_ + "/a.LZH");
     Outcome x = RunArchiver(dst_, args);
     EXPECT_EQ(x.rc, force ? 1 : 2) << x.output;
-    EXPECT_NE(x.output.find("link.txt: exists, not overwritten"), std::string::npos) << x.output;
+    const char* kept = force ? "link.txt: exists as a link or a directory, left as it is"
+                             : "link.txt: exists, not overwritten (-f overwrites)";
+    EXPECT_NE(x.output.find(kept), std::string::npos) << x.output;
     EXPECT_EQ(ReadFile(dst_ + "/keep.txt"), force ? "from the archive" : "mine");
     EXPECT_EQ(ReadFile(outside), "outside");
     struct stat st;
