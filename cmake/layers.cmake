@@ -18,7 +18,8 @@ set(ZOL_LAYERS
 set(ZOL_SIDE_BRANCHES
   cust:platform,common
   launcher:platform
-  saver:platform)
+  saver:platform
+  archiver:platform)
 
 # The one header a side branch may include from the main line: the launcher
 # and ZOLMAIN share the LauncherBlock contract.

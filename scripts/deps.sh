@@ -5,13 +5,12 @@ set -euo pipefail
 
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for p in g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux locales; do
+# liblhasa decodes for the machine's archiver; lhasa is what its tests and
+# benchmark check it against.
+for p in g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux locales \
+    liblhasa-dev lhasa; do
   have_pkg "$p" || need+=("$p")
 done
-# The archiver used by pack and unpack, when Debian offers one.
-if [ "${ZOL_WANT_ARCHIVER:-1}" = 1 ] && ! command -v lha >/dev/null 2>&1; then
-  if apt-cache show lhasa >/dev/null 2>&1; then need+=(lhasa); fi
-fi
 
 # clang and libFuzzer for the fuzz targets; without them ./test replays the
 # seeds through the ordinary builds only.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh TARGET|all [SECONDS] [libFuzzer options...]
 # Builds the libFuzzer programs (build-fuzz/, clang with ASan + UBSan) and
-# fuzzes TARGET (input_decoder, key_script, dos_path, treefile, zolcfg; all: every
+# fuzzes TARGET (one of fuzz/*_fuzz.cpp without the ending; all: every
 # one at once) for SECONDS each (default 600), starting from the seeds in
 # fuzz/seeds/TARGET/. Inputs found on the way collect in
 # build-fuzz/corpus/TARGET/, faults in build-fuzz/artifacts/ (replay one with
@@ -10,7 +10,9 @@
 set -euo pipefail
 here=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)
 cd "$here"
-targets=(input_decoder key_script dos_path treefile zolcfg)
+# Every fuzz/NAME_fuzz.cpp is a target.
+targets=()
+for f in fuzz/*_fuzz.cpp; do t=${f#fuzz/}; targets+=("${t%_fuzz.cpp}"); done
 what=${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS] [libFuzzer options...]}
 seconds=${2:-600}
 shift $(( $# >= 2 ? 2 : 1 ))

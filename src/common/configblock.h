@@ -129,8 +129,8 @@ consteval ConfigBlock ShippedConfig() {
   };
   put(c.signature, "zol98");
   put(c.Editor, "edit");
-  put(c.Pack, "lha u");
-  put(c.Unpack, "lha x");
+  put(c.Pack, "ZOLLZH u");  // the machine's own archiver, in the program directory
+  put(c.Unpack, "ZOLLZH x");
   put(c.Viewer, "type");
   put(c.ScrSaver, "saver");
   put(c.MacroTable[MacroIndexOfLetter('z')], "zolcust");

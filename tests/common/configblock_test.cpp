@@ -31,7 +31,7 @@ TEST(ConfigBlock, ShippedNumbersAtTheirOffsetsLittleEndian) {
 
 TEST(ConfigBlock, ShippedTextsAtTheirOffsets) {
   struct Case { size_t off; const char* text; } cases[] = {
-      {0, "zol98"}, {6, "edit"}, {38, "lha u"}, {70, "lha x"}, {102, "type"}, {134, "saver"},
+      {0, "zol98"}, {6, "edit"}, {38, "ZOLLZH u"}, {70, "ZOLLZH x"}, {102, "type"}, {134, "saver"},
       {4262 + 51 * 64, "zolcust"},  // macro of the letter z
       {7684, ""},                   // TreePath
   };

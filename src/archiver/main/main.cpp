@@ -1,0 +1,3 @@
+#include "archiver/archiver.h"
+
+int main(int argc, char** argv) { return archiver::ArchiverMain(argc, argv); }
