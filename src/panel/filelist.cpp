@@ -34,13 +34,14 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
       e.attribute = dta.attr;
       e.time = dta.time;
       e.date = dta.date;
-      e.size = dta.size;
+      const uint64_t size = platform::DosDtaFullSize(&dta);
+      e.size = uint32_t(size);
+      e.sizeHigh = uint32_t(size >> 32);
       std::memcpy(e.name, dta.name, sizeof e.name);
       e.name[sizeof e.name - 1] = 0;
       e.previous = int16_t(count - 1);
       e.next = kNoEntry;
       if (count > 0) entries[count - 1].next = count;
-      e.spare[0] = e.spare[1] = -1;
       ++count;
     }
     if (platform::DosFindNext(&dta) != 0) break;
@@ -59,7 +60,7 @@ int16_t FindEntryByName(const char* name) {
 uint64_t SumFileSizes() {
   uint64_t total = 0;
   const FileEntry* entries = FileEntries();
-  for (int16_t i = 0; i < g_FileList.count; ++i) total += entries[i].size;
+  for (int16_t i = 0; i < g_FileList.count; ++i) total += EntrySize(entries[i]);
   return total;
 }
 

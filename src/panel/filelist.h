@@ -13,12 +13,12 @@ constexpr int16_t kNoEntry = -1;
 // The fields in an order that keeps each one aligned (so that a reference to
 // one is always sound) inside the 32 bytes StartUp allocates per entry.
 struct FileEntry {
-  uint32_t size;
+  uint32_t size;      // the low 32 bits of the size (EntrySize has it whole)
   uint16_t time;      // packed MS-DOS time
   uint16_t date;      // packed MS-DOS date
   int16_t previous;   // entry before this one in list order, -1 for the first
   int16_t next;       // entry after this one, -1 for the last
-  int16_t spare[2];   // -1 after a read
+  uint32_t sizeHigh;  // the high 32 bits: files of 4 GiB and more
   uint8_t mark;       // 1 while marked
   uint8_t attribute;  // 01h read-only, 02h hidden, 04h system, 20h archive
   char name[13];      // 8.3 name as MS-DOS returns it
@@ -28,6 +28,8 @@ static_assert(sizeof(FileEntry) == 32);
 static_assert(offsetof(FileEntry, previous) == 8);
 static_assert(offsetof(FileEntry, mark) == 16);
 static_assert(offsetof(FileEntry, name) == 18);
+
+inline uint64_t EntrySize(const FileEntry& e) { return uint64_t(e.sizeHigh) << 32 | e.size; }
 
 // What the panel knows of its file list besides the array itself.
 struct FileListState {

@@ -110,7 +110,7 @@ int MarkEntry(int16_t entry, const Here& h) {
   std::memset(rec.name, 0, sizeof rec.name);
   std::memcpy(rec.name, e.name, sizeof e.name);
   ++g_Panel.markCount;
-  g_Panel.markedBytes += e.size;
+  g_Panel.markedBytes += EntrySize(e);
   return kMarkDone;
 }
 
@@ -123,7 +123,7 @@ int UnmarkEntry(int16_t entry, const Here& h) {
   FileEntry& e = EntryAt(entry);
   e.mark = 0;
   RemoveRecord(found);
-  g_Panel.markedBytes -= e.size;
+  g_Panel.markedBytes -= EntrySize(e);
   FreeUnusedSlots();
   return kMarkDone;
 }

@@ -94,6 +94,9 @@ int DosSetAttributes(const char* path, uint8_t attr);
 // at the end (also when nothing matches), 3 for a bad path.
 int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta);
 int DosFindNext(DosDta* dta);
+// The real size of the entry a search last put into the DTA: what its size
+// field says below 4 GiB, the whole 64-bit figure where that field is capped.
+uint64_t DosDtaFullSize(const DosDta* dta);
 
 // --- Drive facts ---------------------------------------------------------------
 

@@ -49,12 +49,14 @@ Search g_searches[kSearchSlots];
 uint32_t g_generation = 0;
 uint64_t g_clock = 0;
 
-// DTA bytes 0-10: magic, slot, generation, position of the next match.
+// DTA bytes 0-18: magic, slot, generation, position of the next match, and
+// the real size of the entry found last (the caller's size field is capped).
 struct DtaState {
   uint8_t magic;
   uint16_t slot;
   uint32_t generation;
   uint32_t position;
+  uint64_t full_size;
 } __attribute__((packed));
 static_assert(sizeof(DtaState) <= sizeof(DosDta::reserved));
 
@@ -64,8 +66,9 @@ DtaState StateOf(const DosDta* dta) {
   return s;
 }
 
+// The entry's real size stays as the last fill left it.
 void PutState(DosDta* dta, uint16_t slot, uint32_t generation, uint32_t position) {
-  DtaState s{kDtaMagic, slot, generation, position};
+  DtaState s{kDtaMagic, slot, generation, position, StateOf(dta).full_size};
   std::memset(dta->reserved, 0, sizeof dta->reserved);
   std::memcpy(dta->reserved, &s, sizeof s);
 }
@@ -91,13 +94,16 @@ uint16_t TakeSlot() {
   return uint16_t(pick);
 }
 
-void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint32_t size, const std::string& name) {
+void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, const std::string& name) {
+  DtaState state = StateOf(dta);
+  state.full_size = size;
+  std::memcpy(dta->reserved, &state, sizeof state);
   dta->attr = attr;
   uint16_t time, date;
   dosimpl::PackDosTime(st.st_mtime, &time, &date);
   dta->time = time;
   dta->date = date;
-  dta->size = size;
+  dta->size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
   std::memset(dta->name, 0, sizeof dta->name);
   std::memcpy(dta->name, name.data(), name.size() < 12 ? name.size() : 12);
 }
@@ -126,7 +132,7 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
     if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since it was read
     dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
     if (!MaskAllows(shown.attr, s.mask)) continue;
-    FillDta(dta, shown.attr, shown.st, shown.size, e.dos);
+    FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos);
     PutState(dta, slot, s.generation, position);
     return 0;
   }
@@ -152,7 +158,7 @@ int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
   if (!e.exists) return kDosErrNoMoreFiles;
   dosimpl::ShownEntry shown = dosimpl::ShowEntry(e);
   if (!MaskAllows(shown.attr, mask)) return kDosErrNoMoreFiles;
-  FillDta(dta, shown.attr, shown.st, shown.size, e.name);  // the look-up found the entry shown under this name
+  FillDta(dta, shown.attr, shown.st, shown.full_size, e.name);  // the look-up found the entry shown under this name
   return 0;
 }
 
@@ -212,6 +218,11 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     if (dosimpl::FcbMatch(pat, have)) s.matches.push_back(i);
   }
   return Next(s, slot, 0, dta);
+}
+
+uint64_t DosDtaFullSize(const DosDta* dta) {
+  const DtaState st = StateOf(dta);
+  return st.magic == kDtaMagic ? st.full_size : dta->size;
 }
 
 int DosFindNext(DosDta* dta) {

@@ -11,7 +11,8 @@ ShownEntry Itself(int at_fd, const std::string& at_name, const struct stat& lst)
   ShownEntry out;
   out.st = lst;
   out.is_dir = S_ISDIR(lst.st_mode);
-  out.size = S_ISREG(lst.st_mode) || S_ISLNK(lst.st_mode) ? DosSize(lst.st_size) : 0;
+  out.full_size = S_ISREG(lst.st_mode) || S_ISLNK(lst.st_mode) ? uint64_t(lst.st_size) : 0;
+  out.size = DosSize(off_t(out.full_size));
   out.attr = AttrOfAt(at_fd, at_name, lst, out.is_dir);
   return out;
 }
@@ -26,6 +27,7 @@ ShownEntry ShowEntry(const HostDir& dir, const std::string& host_name, const str
         S_ISREG(st.st_mode)) {
       ShownEntry out;
       out.st = st;
+      out.full_size = uint64_t(st.st_size);
       out.size = DosSize(st.st_size);
       out.attr = AttrOfFd(target.Get(), host_name, st);
       return out;

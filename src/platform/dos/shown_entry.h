@@ -15,7 +15,8 @@ namespace platform::dosimpl {
 struct ShownEntry {
   struct stat st {};  // where the date comes from
   bool is_dir = false;
-  uint32_t size = 0;
+  uint32_t size = 0;       // capped at FFFFFFFFh, as DOS callers see it
+  uint64_t full_size = 0;  // the real size
   uint8_t attr = 0;
 };
 

@@ -115,14 +115,22 @@ TEST_F(DosTest, SearchFieldsAndTheEndOfTheSearch) {
   utimensat(AT_FDCWD, C("DATA.BIN").c_str(), ts, 0);
   DosDta dta = Entry("C:\\DATA.BIN");
   EXPECT_EQ(dta.size, 1234u);
+  EXPECT_EQ(DosDtaFullSize(&dta), 1234u);
   EXPECT_EQ(dta.date, uint16_t((21 << 9) | (6 << 5) | 17));
   EXPECT_EQ(dta.time, uint16_t((13 << 11) | (45 << 5) | 15));  // 31 s in 2-second steps
   EXPECT_EQ(DosFindNext(&dta), kDosErrNoMoreFiles);
   EXPECT_EQ(DosFindNext(&dta), kDosErrNoMoreFiles);
-  // Sizes are 32-bit: 4 GiB and more show as FFFFFFFFh (a sparse file costs nothing).
+  // Sizes are 32-bit: 4 GiB and more show as FFFFFFFFh (a sparse file costs
+  // nothing); the real size comes beside it, in a copy of the DTA too.
   { std::ofstream(C("HUGE.BIN")); }
   ASSERT_EQ(truncate(C("HUGE.BIN").c_str(), (off_t(5) << 30)), 0);
-  EXPECT_EQ(Entry("C:\\HUGE.BIN").size, 0xFFFFFFFFu);
+  const DosDta huge = Entry("C:\\HUGE.BIN");
+  EXPECT_EQ(huge.size, 0xFFFFFFFFu);
+  EXPECT_EQ(DosDtaFullSize(&huge), uint64_t(5) << 30);
+  ASSERT_EQ(DosFindFirst("C:\\*.BIN", 0x37, &dta), 0);
+  do {
+    EXPECT_EQ(DosDtaFullSize(&dta), std::string(dta.name) == "HUGE.BIN" ? uint64_t(5) << 30 : 1234u) << dta.name;
+  } while (DosFindNext(&dta) == 0);
   EXPECT_EQ(DosFindFirst("C:\\NOSUCH\\*.*", 0, &dta), kDosErrPathNotFound);
   EXPECT_EQ(DosFindFirst("C:\\", 0x37, &dta), kDosErrNoMoreFiles);
   EXPECT_EQ(DosFindFirst("", 0x37, &dta), kDosErrNoMoreFiles);  // an empty pattern finds nothing
