@@ -4,6 +4,7 @@
 
 #include "common/configblock.h"
 #include "core/panelstate.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/memory/memory.h"
 
@@ -11,15 +12,28 @@ namespace zol {
 
 FileListState g_FileList;
 
+namespace {
+
+void RefuseUnreadable() {
+  g_FileList.unreadable = true;
+  if (Cfg().BeepFlg != 0) platform::DosPutChar(0x07);
+}
+
+}  // namespace
+
 FileEntry* FileEntries() { return reinterpret_cast<FileEntry*>(platform::FarPtr(g_Panel.fileList)); }
 
 int16_t ReadFileList(const char* pattern, uint16_t mask) {
   g_FileList.count = 0;
   g_FileList.listHead = 0;
   g_FileList.cut = false;
+  g_FileList.unreadable = false;
   platform::DosDta dta{};
   int r = platform::DosFindFirst(pattern, uint8_t(mask), &dta);
-  if (r != 0) return 0;
+  if (r != 0) {
+    if (r == platform::kDosErrAccessDenied) RefuseUnreadable();
+    return 0;
+  }
   const int16_t capacity = Cfg().FilesMax;
   FileEntry* entries = FileEntries();
   int16_t count = 0;
@@ -44,8 +58,9 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
       if (count > 0) entries[count - 1].next = count;
       ++count;
     }
-    if (platform::DosFindNext(&dta) != 0) break;
+    if ((r = platform::DosFindNext(&dta)) != 0) break;
   }
+  if (r == platform::kDosErrAccessDenied) RefuseUnreadable();
   g_FileList.count = count;
   return count;
 }

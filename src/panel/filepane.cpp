@@ -78,7 +78,8 @@ int16_t ShowFilePane(int16_t* rowInOut, int16_t entry) {
     g_FileList.byteTotal = 0;
     g_RowTable[0] = kNoEntry;
     ShowStatus(kFilePane, 0);
-    PutTextAttr(int16_t(41 - g_Panel.split), 2, platform::Sj("ファイルがありません"), kAttrNormal);
+    const char* why = g_FileList.unreadable ? "ディレクトリを読めません。" : "ファイルがありません";
+    PutTextAttr(int16_t(41 - g_Panel.split), 2, platform::Sj(why), kAttrNormal);
     return kNoEntry;
   }
   ShowStatus(kFilePane, 0);

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "../support/browse_fixture.h"
+#include "../support/other_user.h"
 #include "panel/marks.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
@@ -198,6 +199,35 @@ TEST_F(FilePaneTest, PathLineInLowerCaseWithTheFreeSpace) {
   const std::string free = RowText(1, 56, 78);
   EXPECT_TRUE(std::regex_match(free, std::regex("Free *[0-9][0-9,]*[KMGT]? Bytes"))) << free;
   EXPECT_EQ(free.size(), 23u);
+}
+
+// The pane tells a directory it may not list from an empty one, with the bell.
+TEST_F(FilePaneTest, AnUnreadableDirectorySaysSoWithTheBell) {
+  MakeDir("EMPTY");
+  MakeFile("LOCKED/SECRET.TXT", 3);
+  chmod((drive_ / "LOCKED").c_str(), 0111);  // it can be entered, not listed
+  chmod(root_.c_str(), 0755);
+  chmod(drive_.c_str(), 0755);
+  ASSERT_EQ(platform::DosChangeDir("C:\\EMPTY"), 0);
+  platform::ConsoleTakeBells();
+  int16_t row = 0;
+  EXPECT_EQ(ReadFileList("*.*", 0x37), 0);
+  ShowFilePane(&row, 0);
+  EXPECT_EQ(RowText(2, 41, 60), Sj("ファイルがありません"));
+  EXPECT_EQ(platform::ConsoleTakeBells(), 0);
+
+  ASSERT_EQ(platform::DosChangeDir("C:\\LOCKED"), 0);
+  ZOL_EXPECT_AS_USER_WITHOUT_ROOT([] {
+    std::string faults;
+    platform::ConsoleTakeBells();
+    int16_t r = 0;
+    if (ReadFileList("*.*", 0x37) != 0) faults += "files listed; ";
+    ShowFilePane(&r, 0);
+    if (RowText(2, 41, 66) != Sj("ディレクトリを読めません。")) faults += "the pane shows [" + RowText(2, 41, 66) + "]; ";
+    if (platform::ConsoleTakeBells() != 1) faults += "no single bell; ";
+    return faults;
+  });
+  chmod((drive_ / "LOCKED").c_str(), 0755);
 }
 
 }  // namespace

@@ -91,7 +91,8 @@ int DosSetAttributes(const char* path, uint8_t attr);
 // read when the search starts. The DTA holds the position (a copy of it goes
 // on from there); starting a new search in a DTA abandons the one it held.
 // 0 with the entry in *dta, kDosErrNoMoreFiles
-// at the end (also when nothing matches), 3 for a bad path.
+// at the end (also when nothing matches), 3 for a bad path, 5 for a
+// directory that is there but may not be listed (no read or search right).
 int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta);
 int DosFindNext(DosDta* dta);
 // The real size of the entry a search last put into the DTA: what its size

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -129,7 +130,14 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       return 0;
     }
     const dosimpl::NameEntry& e = s.names->entries[m];
-    if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since it was read
+    if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == EACCES) {  // the directory's search right went since the search began
+        Release(s);
+        PutState(dta, kNoSlot, 0, 0);
+        return kDosErrAccessDenied;
+      }
+      continue;  // gone since it was read
+    }
     dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
     if (!MaskAllows(shown.attr, s.mask)) continue;
     FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos);
@@ -192,9 +200,18 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   // Stated before it is read: a change made while it is read makes the
   // remembered listing stale at once rather than hiding it.
   dosimpl::HostItems items;
-  if (fstat(e.dir.fd.Get(), &s.dir_st) != 0 || dosimpl::ReadFreshHostItems(e.dir.fd.Get(), &items) != 0) {
+  int read_err = 0;
+  if (fstat(e.dir.fd.Get(), &s.dir_st) != 0 || (read_err = dosimpl::ReadFreshHostItems(e.dir.fd.Get(), &items)) != 0) {
     Release(s);
-    return kDosErrPathNotFound;
+    return read_err == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
+  }
+  // Names that may be read but not looked at (no search right on the
+  // directory): the directory cannot be listed, which is no empty one.
+  struct stat first;
+  if (!items.empty() && fstatat(e.dir.fd.Get(), items[0].first.c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 &&
+      errno == EACCES) {
+    Release(s);
+    return kDosErrAccessDenied;
   }
   auto names = std::make_shared<dosimpl::DirNames>();
   dosimpl::ComputeNames(items, names.get(), e.dir.reserves_work_names);
