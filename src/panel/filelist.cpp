@@ -28,10 +28,12 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
   g_FileList.listHead = 0;
   g_FileList.cut = false;
   g_FileList.unreadable = false;
+  g_FileList.gone = false;
   platform::DosDta dta{};
   int r = platform::DosFindFirst(pattern, uint8_t(mask), &dta);
   if (r != 0) {
     if (r == platform::kDosErrAccessDenied) RefuseUnreadable();
+    g_FileList.gone = r == platform::kDosErrPathNotFound;
     return 0;
   }
   const int16_t capacity = Cfg().FilesMax;

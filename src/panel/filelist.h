@@ -40,6 +40,7 @@ struct FileListState {
   int16_t cursorEntry;  // and the entry shown on that row
   bool cut;             // more files matched than FilesMax: the list holds the first ones
   bool unreadable;      // the directory may not be listed (the pane says so, not "no files")
+  bool gone;            // the directory is not there any more (removed or renamed meanwhile)
 };
 extern FileListState g_FileList;
 

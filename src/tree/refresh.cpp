@@ -12,16 +12,41 @@
 #include "panel/panes.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
+#include "dialogs/catalogue.h"
+#include "dialogs/dialog_engine.h"
+#include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
 #include "screen/textscreen.h"
 #include "tree/browse.h"
 #include "tree/dirtree.h"
 #include "tree/sort.h"
+#include "tree/treecheck.h"
 #include "tree/treefile.h"
 #include "tree/treeview.h"
 
 namespace zol {
 
 using namespace platform::keys;
+
+namespace {
+
+// The panel goes up to the nearest directory of its path that is still there.
+void LeaveVanishedDirectory() {
+  char* path = g_Panel.currentPath;
+  while (strnlen(path, kPathSize) > 3 && platform::DosChangeDir(path) != 0) {
+    size_t cut = 2;
+    for (size_t i = 3; path[i] != 0; i += platform::SjisCharLen(path, i))
+      if (path[i] == '\\') cut = i;
+    path[cut == 2 ? 3 : cut] = 0;
+  }
+  if (platform::DosChangeDir(path) != 0) {
+    const char root[] = {path[0], ':', '\\', 0};
+    platform::DosChangeDir(root);
+  }
+  ReadCurrentPath(path);
+}
+
+}  // namespace
 
 int16_t PathColumn() {
   const int16_t len = int16_t(strnlen(g_Panel.currentPath, kPathSize - 1));
@@ -73,6 +98,17 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   // scanned (each of those calls would ask again).
   ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+  if (g_FileList.gone) {
+    // Removed or renamed by another program: not an empty directory.
+    RunDialog(Dialog(kDlgChdirFailed));
+    LeaveVanishedDirectory();
+    const uint8_t next = uint8_t(RebuildTree(kTreePane, kRebuildForced));
+    g_FileList.cursorRow = g_FileList.cursorEntry = 0;
+    MarkTreeNotLoaded();
+    *cursorRow = 0;
+    *activePane = kTreePane;
+    return next;
+  }
   if (!TreeLoaded()) {
     char listed[kPathSize];
     std::memcpy(listed, g_Panel.currentPath, kPathSize);
@@ -86,6 +122,9 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   }
   g_FileList.byteTotal = SumFileSizes();
 
+  // Subdirectories made or removed since the tree was read show now.
+  const int16_t here = FindPathNode(g_Panel.currentPath);
+  if (here != kNotInTree && CheckTreeNode(here)) g_Panel.savedTreeTop = g_Panel.treeTop;
   int16_t treeRow = ShowTree();
   if (treeRow < 0) {
     if (!TreeScannedFor(g_Panel.currentPath)) {

@@ -38,6 +38,28 @@ class BrowseStepsTest : public BrowseTest {
       if (std::string(NodeAt(i).name) == name) return i;
     return -2;
   }
+  // A new run of the program: the tree comes from its file again.
+  void Restart() {
+    MarkTreeNotLoaded();
+    ForgetTreeScan();
+    pane_ = kTreePane;
+    row_ = 0;
+    g_FileList = FileListState{};
+  }
+  static fs::path TreeFile() {
+    std::string host;
+    EXPECT_EQ(platform::DosWorkFileHostPath(2, "\\__TREE__.ZOL", &host), 0);
+    return host;
+  }
+  static std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Down the tree pane until the panel stands in `path`.
+  void EnterByCursor(const std::string& path) {
+    for (int i = 0; i < 20 && Here() != path; ++i) CursorMovementKey(pane_, &row_, kKeyDown, 0);
+    ASSERT_EQ(Here(), path);
+  }
   int16_t pane_ = kTreePane, row_ = 0;
   uint8_t last_ = 0;
 };
@@ -121,7 +143,8 @@ TEST_F(BrowseStepsTest, ATreeTooSmallForTheDriveStillHoldsThePanelsDirectory) {
 }
 
 TEST_F(BrowseStepsTest, BelowALinkTheTreeCursorIsMarkedAsNotOnThePanelsDirectory) {
-  // The scan never follows a link, so the directory cannot be in the tree.
+  // The link is in the tree as a leaf: the scan never goes through it, so
+  // the directory below it cannot be in the tree.
   MakeDir("REAL/INNER");
   MakeFile("REAL/INNER/IN.TXT");
   fs::create_directory_symlink("REAL", drive_ / "LNK");
@@ -130,12 +153,13 @@ TEST_F(BrowseStepsTest, BelowALinkTheTreeCursorIsMarkedAsNotOnThePanelsDirectory
   EXPECT_EQ(last_, kCodeWait);
   EXPECT_EQ(Here(), "C:\\LNK\\INNER");
   EXPECT_STREQ(EntryAt(0).name, "IN.TXT");
-  EXPECT_EQ(g_Panel.treeTop + row_, kRootNode) << "the cursor on the nearest node in the tree: the root";
-  EXPECT_FALSE(TreeCursorOnPanelDir()) << "a directory command would act on C:\\ instead";
+  EXPECT_EQ(g_Panel.treeTop + row_, NodeNamed("LNK")) << "the cursor on the nearest node in the tree: the link";
+  EXPECT_TRUE(NodeIsLink(NodeNamed("LNK")));
+  EXPECT_FALSE(TreeCursorOnPanelDir()) << "a directory command would act on C:\\LNK instead";
 
   // Moving the cursor takes the panel to the node under it.
-  CursorMovementKey(pane_, &row_, kKeyDown, 0);
-  EXPECT_EQ(Here(), "C:\\REAL");
+  CursorMovementKey(pane_, &row_, kKeyUp, 0);
+  EXPECT_EQ(Here(), NodeNamed("LNK") == 0 ? "C:\\" : "C:\\REAL");
   EXPECT_TRUE(TreeCursorOnPanelDir());
   // And a directory the tree holds puts it back on.
   ASSERT_EQ(platform::DosChangeDir("C:\\LNK\\INNER"), 0);
@@ -290,6 +314,70 @@ TEST_F(BrowseStepsTest, ReverseMarksAndTheFileCursorKeys) {
   EXPECT_EQ(row_, 0);
   EXPECT_EQ(HomeClrKey(pane_, row_), kCodeRedraw);
   EXPECT_EQ(g_Panel.markCount, 0);
+}
+
+// Another program makes and removes directories between two runs: a start
+// finds them in the directories of the panel's path, the others when they
+// are entered, and no scan of the drive is made for it.
+TEST_F(BrowseStepsTest, TheTreeFollowsDirectoriesMadeAndRemovedElsewhere) {
+  for (const char* d : {"ONE/DEEP", "TWO", "KEEP"}) MakeDir(d);
+  ReRead();
+  ASSERT_TRUE(fs::exists(TreeFile())) << "a scan is always kept";
+  ASSERT_GE(NodeNamed("DEEP"), 0);
+
+  fs::create_directory(drive_ / "NEW");
+  fs::remove_all(drive_ / "ONE");
+  fs::create_directory(drive_ / "TWO" / "INSIDE");
+  Restart();
+  EXPECT_EQ(ReRead(), 1);
+  EXPECT_GE(NodeNamed("NEW"), 0);
+  EXPECT_EQ(NodeNamed("ONE"), -2);
+  EXPECT_EQ(NodeNamed("DEEP"), -2) << "its subtree went with it";
+  EXPECT_EQ(NodeNamed("INSIDE"), -2) << "TWO is read again when it is entered, not the drive now";
+  // The file is the tree as it is now, in 16-byte nodes with the end mark.
+  const std::string nodes(reinterpret_cast<const char*>(TreeNodes()), size_t(g_TreeCount) * 16);
+  EXPECT_EQ(Bytes(TreeFile()), nodes + std::string(2, '\0'));
+
+  EnterByCursor("C:\\TWO");
+  ASSERT_GE(NodeNamed("INSIDE"), 0);
+  EXPECT_EQ(NodeAt(NodeNamed("INSIDE")).parent, NodeNamed("TWO"));
+  EXPECT_TRUE(TreeIsSound(TreeNodes(), g_TreeCount));
+  EXPECT_EQ(RowText(2 + row_ + 1, 5, 14), "\x86\xB6\x86\xA2" "INSIDE") << "drawn under the cursor";
+  // And kept: the next start has it without entering TWO.
+  Restart();
+  ReRead();
+  EXPECT_GE(NodeNamed("INSIDE"), 0);
+}
+
+TEST_F(BrowseStepsTest, FilesMadeInADirectoryLeaveTheTreeFileAlone) {
+  MakeDir("CACHE/A");
+  MakeDir("CACHE/B");
+  ReRead();
+  const std::string before = Bytes(TreeFile());
+  const auto written = fs::last_write_time(TreeFile());
+  for (int i = 0; i < 20; ++i) MakeFile("CACHE/F" + std::to_string(i));
+  MakeFile("TOP.TXT");
+  Restart();
+  ReRead();
+  EnterByCursor("C:\\CACHE");
+  EXPECT_EQ(Bytes(TreeFile()), before);
+  EXPECT_EQ(fs::last_write_time(TreeFile()), written) << "nothing to save: not written again";
+}
+
+TEST_F(BrowseStepsTest, ADirectoryRemovedUnderThePanelGivesTheNoticeNotAnEmptyList) {
+  MakeFile("GONE/SUB/F.TXT");
+  MakeFile("TOP.TXT");
+  ASSERT_EQ(platform::DosChangeDir("C:\\GONE\\SUB"), 0);
+  ReRead();
+  ASSERT_EQ(Here(), "C:\\GONE\\SUB");
+  fs::remove_all(drive_ / "GONE");
+  KeyFeed keys({kReturnKey});
+  ReRead();
+  EXPECT_EQ(keys.used(), 1u) << "the notice waits to be confirmed";
+  EXPECT_EQ(Here(), "C:\\");
+  EXPECT_EQ(NodeNamed("GONE"), -2);
+  ASSERT_EQ(g_FileList.count, 1);
+  EXPECT_STREQ(EntryAt(0).name, "TOP.TXT");
 }
 
 }  // namespace
