@@ -53,6 +53,7 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
       const uint64_t size = platform::DosDtaFullSize(&dta);
       e.size = uint32_t(size);
       e.sizeHigh = uint32_t(size >> 32);
+      e.link = platform::DosDtaLink(&dta);
       std::memcpy(e.name, dta.name, sizeof e.name);
       e.name[sizeof e.name - 1] = 0;
       e.previous = int16_t(count - 1);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/dos.h"
+
 namespace zol {
 
 constexpr int16_t kNoEntry = -1;
@@ -22,13 +24,14 @@ struct FileEntry {
   uint8_t mark;       // 1 while marked
   uint8_t attribute;  // 01h read-only, 02h hidden, 04h system, 20h archive
   char name[13];      // 8.3 name as MS-DOS returns it
-  uint8_t unused;
+  uint8_t link;       // platform::DosLinkKind: a link that cannot be followed says so
 };
 static_assert(sizeof(FileEntry) == 32);
 static_assert(offsetof(FileEntry, previous) == 8);
 static_assert(offsetof(FileEntry, mark) == 16);
 static_assert(offsetof(FileEntry, name) == 18);
 
+inline bool EntryIsBrokenLink(const FileEntry& e) { return e.link == platform::kDosLinkBroken; }
 inline uint64_t EntrySize(const FileEntry& e) { return uint64_t(e.sizeHigh) << 32 | e.size; }
 
 // What the panel knows of its file list besides the array itself.

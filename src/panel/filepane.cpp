@@ -49,7 +49,10 @@ void FileRowText(char* out, int16_t entry, uint16_t view, int16_t split) {
   // The whole size in digits; one that does not fit the 11 cells goes into units.
   char size[kThousandsSize];
   const uint64_t bytes = EntrySize(e);
-  if (bytes < kDigitsFit) {
+  if (EntryIsBrokenLink(e)) {
+    // Its own size would make it look like a small file.
+    std::snprintf(size, sizeof size, "%s", platform::Sj("リンク切れ"));
+  } else if (bytes < kDigitsFit) {
     std::snprintf(size, sizeof size, "%llu", static_cast<unsigned long long>(bytes));
   } else {
     FormatBytesToFit(bytes, kSizeCells, size);

@@ -380,5 +380,37 @@ TEST_F(BrowseStepsTest, ADirectoryRemovedUnderThePanelGivesTheNoticeNotAnEmptyLi
   EXPECT_STREQ(EntryAt(0).name, "TOP.TXT");
 }
 
+// Links of each kind inside a drive as the panes show them.
+TEST_F(BrowseStepsTest, LinksShowWhatTheyLeadToAndTheBrokenOnesSaySo) {
+  MakeFile("REAL/SUB/IN.TXT", 7);
+  MakeFile("DATA.TXT", 1500, 2023, 4, 5, 6, 7);
+  fs::create_directory_symlink("REAL", drive_ / "DLINK");
+  fs::create_symlink("DATA.TXT", drive_ / "FLINK");
+  fs::create_symlink("MISSING.TXT", drive_ / "DANGLE");
+  fs::create_symlink("CIRCLE", drive_ / "CIRCLE");
+  ReRead();
+  const auto rowOf = [&](const char* name) {
+    for (int r = 0; r < g_FileList.count; ++r)
+      if (RowText(2 + r, 41, 52).rfind(name, 0) == 0) return RowText(2 + r, 41, 78);
+    return std::string("(no row)");
+  };
+  EXPECT_EQ(rowOf("FLINK"), "FLINK              1500 23-04-05  6:07") << "the target's size and date";
+  EXPECT_EQ(rowOf("DANGLE"), "DANGLE       " + Sj("リンク切れ") + " " + rowOf("DANGLE").substr(24));
+  EXPECT_EQ(rowOf("CIRCLE").substr(12, 11), " " + Sj("リンク切れ"));
+  EXPECT_EQ(rowOf("DLINK"), "(no row)") << "a directory: in the tree, not among the files";
+
+  const int16_t link = NodeNamed("DLINK");
+  ASSERT_GE(link, 0);
+  EXPECT_TRUE(NodeIsLink(link));
+  EXPECT_EQ(SubtreeEnd(link), link + 1) << "the scan never goes through it";
+  EXPECT_GE(NodeNamed("SUB"), 0) << "REAL's own subtree is there";
+  EnterByCursor("C:\\DLINK");
+  ASSERT_EQ(g_FileList.count, 0);
+  ASSERT_EQ(platform::DosChangeDir("C:\\DLINK\\SUB"), 0);
+  ReRead();
+  ASSERT_EQ(g_FileList.count, 1);
+  EXPECT_STREQ(EntryAt(0).name, "IN.TXT");
+}
+
 }  // namespace
 }  // namespace zol::test

@@ -10,6 +10,8 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "core/banner.h"
+#include "dialogs/catalogue.h"
+#include "platform/sjis/sjis.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
@@ -83,6 +85,11 @@ uint8_t ReturnKey() {
   if (InTree()) return kCodeBell;
   int16_t entry = CursorEntry();
   if (entry < 0 || entry >= g_FileList.count) return kCodeBell;
+  if (EntryIsBrokenLink(EntryAt(entry))) {
+    // No program could open it: say why instead of handing it over.
+    ShowMessage(platform::Sj("リンク先がないか、リンクが循環しています。開けません。"));
+    return kCodeWait;
+  }
   // A hand-over ends the run when it succeeds, so what follows one runs only
   // when it came back with an error.
   if (const char* dot = std::strchr(EntryAt(entry).name, '.')) {

@@ -98,6 +98,20 @@ int DosFindNext(DosDta* dta);
 // The real size of the entry a search last put into the DTA: what its size
 // field says below 4 GiB, the whole 64-bit figure where that field is capped.
 uint64_t DosDtaFullSize(const DosDta* dta);
+// What the entry a search last put into the DTA is behind a symbolic link.
+// A link to a file or a directory inside the drive shows as that file or
+// directory (work over whole subtrees never goes through a directory link);
+// one that cannot be followed (its target missing, or links that lead in a
+// circle) and one that leads out of the drive show as themselves, a file
+// that cannot be opened.
+enum DosLinkKind : uint8_t {
+  kDosNoLink = 0,
+  kDosLinkToFile = 1,
+  kDosLinkToDir = 2,
+  kDosLinkBroken = 3,
+  kDosLinkOutside = 4,
+};
+DosLinkKind DosDtaLink(const DosDta* dta);
 
 // --- Drive facts ---------------------------------------------------------------
 

@@ -50,14 +50,16 @@ Search g_searches[kSearchSlots];
 uint32_t g_generation = 0;
 uint64_t g_clock = 0;
 
-// DTA bytes 0-18: magic, slot, generation, position of the next match, and
-// the real size of the entry found last (the caller's size field is capped).
+// DTA bytes 0-19: magic, slot, generation, position of the next match, and
+// of the entry found last its real size (the caller's size field is capped)
+// and what it is behind a link.
 struct DtaState {
   uint8_t magic;
   uint16_t slot;
   uint32_t generation;
   uint32_t position;
   uint64_t full_size;
+  uint8_t link;  // DosLinkKind
 } __attribute__((packed));
 static_assert(sizeof(DtaState) <= sizeof(DosDta::reserved));
 
@@ -69,7 +71,8 @@ DtaState StateOf(const DosDta* dta) {
 
 // The entry's real size stays as the last fill left it.
 void PutState(DosDta* dta, uint16_t slot, uint32_t generation, uint32_t position) {
-  DtaState s{kDtaMagic, slot, generation, position, StateOf(dta).full_size};
+  const DtaState old = StateOf(dta);
+  DtaState s{kDtaMagic, slot, generation, position, old.full_size, old.link};
   std::memset(dta->reserved, 0, sizeof dta->reserved);
   std::memcpy(dta->reserved, &s, sizeof s);
 }
@@ -95,9 +98,11 @@ uint16_t TakeSlot() {
   return uint16_t(pick);
 }
 
-void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, const std::string& name) {
+void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, const std::string& name,
+             uint8_t link = kDosNoLink) {
   DtaState state = StateOf(dta);
   state.full_size = size;
+  state.link = link;
   std::memcpy(dta->reserved, &state, sizeof state);
   dta->attr = attr;
   uint16_t time, date;
@@ -140,7 +145,7 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
     }
     dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
     if (!MaskAllows(shown.attr, s.mask)) continue;
-    FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos);
+    FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos, shown.link);
     PutState(dta, slot, s.generation, position);
     return 0;
   }
@@ -166,7 +171,7 @@ int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
   if (!e.exists) return kDosErrNoMoreFiles;
   dosimpl::ShownEntry shown = dosimpl::ShowEntry(e);
   if (!MaskAllows(shown.attr, mask)) return kDosErrNoMoreFiles;
-  FillDta(dta, shown.attr, shown.st, shown.full_size, e.name);  // the look-up found the entry shown under this name
+  FillDta(dta, shown.attr, shown.st, shown.full_size, e.name, shown.link);  // the look-up found the entry shown under this name
   return 0;
 }
 
@@ -240,6 +245,11 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
 uint64_t DosDtaFullSize(const DosDta* dta) {
   const DtaState st = StateOf(dta);
   return st.magic == kDtaMagic ? st.full_size : dta->size;
+}
+
+DosLinkKind DosDtaLink(const DosDta* dta) {
+  const DtaState st = StateOf(dta);
+  return st.magic == kDtaMagic && st.link <= kDosLinkOutside ? DosLinkKind(st.link) : kDosNoLink;
 }
 
 int DosFindNext(DosDta* dta) {
