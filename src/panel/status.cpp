@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
+#include "panel/pathline_names.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "platform/dos/dos.h"
@@ -26,13 +28,15 @@ uint64_t CurrentDriveFreeBytes() {
 }
 
 void PathLineText(char* out) {
-  std::snprintf(out, 80, "%s", g_Panel.currentPath);
+  std::string text = PathLineNames(nullptr, false, 79);
   if (ViewOptions() & kViewPatternInPath) {
-    size_t len = std::strlen(out);
-    if (len > 3) std::strcat(out, "\\");
-    std::strncat(out, g_Panel.filePattern, 79 - std::strlen(out));
+    if (strnlen(g_Panel.currentPath, kPathSize) > 3) text += '\\';
+    char pattern[kPatternSize];
+    std::snprintf(pattern, sizeof pattern, "%s", g_Panel.filePattern);
+    LowerAsciiSjis(pattern);
+    text += pattern;
   }
-  LowerAsciiSjis(out);
+  std::snprintf(out, 80, "%s", text.c_str());
 }
 
 namespace {

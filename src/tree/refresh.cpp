@@ -10,6 +10,7 @@
 #include "panel/filepane.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
+#include "panel/pathline_names.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "dialogs/catalogue.h"
@@ -55,14 +56,13 @@ int16_t PathColumn() {
 
 void ShowCursorFileName(int16_t cursorRow) {
   if (cursorRow < 0 || cursorRow >= kMaxPaneRows || g_RowTable[cursorRow] < 0) return;
-  const int16_t col = PathColumn();
   char name[16];
   std::memcpy(name, EntryAt(g_RowTable[cursorRow]).name, 13);
   name[13] = 0;
-  if (ViewOptions() & kViewLowerCase) LowerAsciiSjis(name);
-  BlankRect(int16_t(col + 1), 1, int16_t(col + 14), 1);
-  PutText(col, 1, "\\");
-  PutText(int16_t(col + 1), 1, name);
+  // The path line again with the file after it, long names and all, its end before the free space.
+  const std::string text = PathLineNames(name, ViewOptions() & kViewLowerCase, kPathLineCells);
+  BlankRect(1, 1, int16_t(kPathLineCells), 1);
+  PutText(1, 1, text.c_str());
 }
 
 void NoteFileCursor(int16_t activePane, int16_t cursorRow) {
@@ -176,18 +176,8 @@ uint8_t FocusToTreePane(int16_t* activePane, int16_t* cursorRow) {
   const PaneRect tree = PaneRectOf(kTreePane);
   SetAttrRect(tree.x1, tree.y1, tree.x2, int16_t(tree.y1 + tree.height - 1), Cfg().Colors[Color_Tree]);
   DrawCursorRow(kTreePane, *cursorRow, kBarActive);
-  int16_t col = PathColumn();
-  const uint16_t view = ViewOptions();
-  const bool root = strnlen(g_Panel.currentPath, kPathSize) <= 3;
-  if (!(view & kViewPatternInPath) && !root) --col;
-  BlankRect(int16_t(col + 1), 1, int16_t(col + 15), 1);
-  if (view & kViewPatternInPath) {
-    char pattern[kPatternSize];
-    std::memcpy(pattern, g_Panel.filePattern, kPatternSize);
-    pattern[kPatternSize - 1] = 0;
-    LowerAsciiSjis(pattern);
-    PutText(int16_t(col + 1), 1, pattern);
-  }
+  // The path line without the file (with the pattern after it with view bit 2).
+  ShowStatus(kFilePane, kStatusPath);
   return kCodeWait;
 }
 

@@ -5,6 +5,7 @@
 #include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "panel/marks.h"
+#include "panel/pathline_names.h"
 #include "tree/listcursor.h"
 #include "tree/nodepath.h"
 #include "tree/treeview.h"
@@ -410,6 +411,47 @@ TEST_F(BrowseStepsTest, LinksShowWhatTheyLeadToAndTheBrokenOnesSaySo) {
   ReRead();
   ASSERT_EQ(g_FileList.count, 1);
   EXPECT_STREQ(EntryAt(0).name, "IN.TXT");
+}
+
+// Names that only aliases can show: the path line shows the host's names,
+// and the tree search finds them by those too.
+TEST_F(BrowseStepsTest, LongHostNamesOnThePathLineAndInTheTreeSearch) {
+  MakeFile("Documents/My Projects/notes for the meeting.markdown", 3);
+  MakeFile("Documents/My Projects/README.TXT", 4);
+  MakeDir("work/ドキュメント");
+  MakeDir("DATA");
+  ReRead();
+  // CTRL+S "doc": DATA does not begin with it, the alias of Documents does not either.
+  {
+    KeyFeed keys({Key(0x1F, 'd'), Key(0x18, 'o'), Key(0x2B, 'c'), kReturnKey});
+    ASSERT_EQ(TreeSearchKey(pane_, row_, 0x1E), kCodeReRead);
+  }
+  ReRead();
+  EXPECT_EQ(RowText(1, 1, 12), "c:\\Documents") << RowText(1);
+  ASSERT_EQ(platform::DosChangeDir((std::string(Here()) + "\\" + NodeAt(int16_t(g_Panel.treeTop + row_ + 1)).name).c_str()), 0);
+  ReRead();
+  FocusToFilePane(&pane_, &row_);
+  ASSERT_EQ(pane_, kFilePane);
+  // The cursor file after the directory, each under its host name.
+  const std::string line = RowText(1, 1, 55);
+  const bool notes = std::string(EntryAt(g_RowTable[row_]).name).find('~') != std::string::npos;
+  const std::string file = notes ? "notes for the meeting.markdown" : "README.TXT";
+  const std::string whole = "c:\\Documents\\My Projects\\" + file;
+  EXPECT_EQ(line.substr(0, std::min(whole.size(), size_t(55))), whole.size() <= 55 ? whole : whole.substr(whole.size() - 55));
+  EXPECT_EQ(RowText(1, 56, 59), "Free") << "the free space stays whole";
+
+  ASSERT_EQ(platform::DosChangeDir("C:\\WORK"), 0);
+  std::snprintf(g_Panel.currentPath, kPathSize, "C:\\WORK");
+  EXPECT_EQ(PathLineNames(nullptr, false, 79), "c:\\work");
+  std::string alias;
+  platform::DosDta dta{};
+  ASSERT_EQ(platform::DosFindFirst("C:\\WORK\\*.*", 0x10, &dta), 0);
+  do alias = dta.name; while (alias[0] == '.' && platform::DosFindNext(&dta) == 0);
+  ASSERT_EQ(platform::DosChangeDir(("C:\\WORK\\" + alias).c_str()), 0);
+  std::snprintf(g_Panel.currentPath, kPathSize, "C:\\WORK\\%s", alias.c_str());
+  EXPECT_EQ(PathLineNames(nullptr, false, 79), "c:\\work\\" + Sj("ドキュメント"));
+  EXPECT_EQ(PathLineNames(nullptr, false, 13), "\\" + Sj("ドキュメント")) << "cut from the left";
+  EXPECT_EQ(PathLineNames(nullptr, false, 11), Sj("キュメント")) << "never through a character";
 }
 
 }  // namespace
