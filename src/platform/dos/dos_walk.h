@@ -59,6 +59,10 @@ int DosWalkChangeStamp(const DosWalkDir& dir, int64_t* stamp);
 int DosFileStamp(const char* path, int64_t* stamp);
 int DosSetFileStamp(const char* path, int64_t stamp);
 
+// Benchmarks: while `out` is set, the host path below its drive's root of
+// every directory a walk lists ("" for a root) is added to it.
+void DosWalkRecordListed(std::vector<std::string>* out);
+
 // A stamp no change made from now on can come before (now, less the
 // coarseness of the host file systems' clocks).
 int64_t DosStampNow();

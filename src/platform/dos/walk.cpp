@@ -27,6 +27,8 @@ constexpr int64_t kNsPerSecond = 1000000000;
 // a stamp taken now is set this much earlier.
 constexpr int64_t kClockSlack = kNsPerSecond;
 
+std::vector<std::string>* g_listed = nullptr;
+
 int64_t StampOf(const struct timespec& t) { return int64_t(t.tv_sec) * kNsPerSecond + t.tv_nsec; }
 
 int OpenWalkDir(const DosWalkDir& dir, int flags, dosimpl::RootRef* root, dosimpl::UniqueFd* fd) {
@@ -92,6 +94,7 @@ int DosWalkList(const DosWalkDir& walk, std::vector<DosSubdir>* out, DosDirFacts
   struct stat st;
   if (fstat(dir.fd.Get(), &st) != 0) return kDosErrPathNotFound;
   facts->change = StampOf(st.st_ctim);
+  if (g_listed) g_listed->push_back(walk.where);
   if (dosimpl::IsKernelFileSystem(dir.fd.Get())) {
     facts->kernel_fs = true;
     return 0;
@@ -152,6 +155,8 @@ int DosSetFileStamp(const char* path, int64_t stamp) {
   if (utimensat(e.AtFd(), e.AtName().c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return kDosErrAccessDenied;
   return 0;
 }
+
+void DosWalkRecordListed(std::vector<std::string>* out) { g_listed = out; }
 
 int64_t DosStampNow() {
   struct timespec now;
