@@ -50,10 +50,11 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
       e.attribute = dta.attr;
       e.time = dta.time;
       e.date = dta.date;
-      const uint64_t size = platform::DosDtaFullSize(&dta);
+      e.link = platform::DosDtaLink(&dta);
+      // A link that leads nowhere has no size of its own to show or add up.
+      const uint64_t size = EntryIsBrokenLink(e) ? 0 : platform::DosDtaFullSize(&dta);
       e.size = uint32_t(size);
       e.sizeHigh = uint32_t(size >> 32);
-      e.link = platform::DosDtaLink(&dta);
       std::memcpy(e.name, dta.name, sizeof e.name);
       e.name[sizeof e.name - 1] = 0;
       e.previous = int16_t(count - 1);
