@@ -124,12 +124,11 @@ double FindMs(std::vector<std::string> args) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-// The host's own fastest listing of the tree.
-double FindMs(const fs::path& dir) { return FindMs({dir.string(), "-type", "d"}); }
-
-// Scans of `dir` against find over the same tree; each scan must give `nodes`.
-void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes) {
+// Scans of `dir` against find (over the same tree, unless told what to
+// give it); each scan must give `nodes`.
+void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes, std::vector<std::string> findArgs = {}) {
   StartOn(dir);
+  if (findArgs.empty()) findArgs = {dir.string(), "-type", "d"};
   double scanMs = 0, findMs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -138,7 +137,7 @@ void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes) {
     scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     if (zol::g_TreeCount != nodes) state.SkipWithError("the scan missed directories");
     state.PauseTiming();
-    findMs += FindMs(dir);
+    findMs += FindMs(findArgs);
     state.ResumeTiming();
   }
   const double n = double(state.iterations());
@@ -198,24 +197,9 @@ void BM_ScanHomeOf20000Directories(benchmark::State& state) {
   platform::DosWalkRecordListed(nullptr);
   std::vector<std::string> args;
   for (const std::string& where : listed) args.push_back(where.empty() ? dir.string() : (dir / where).string());
-  const size_t read = args.size();
+  state.counters["dirs_read"] = double(args.size());
   for (const char* a : {"-maxdepth", "1", "-type", "d"}) args.push_back(a);
-  double scanMs = 0, findMs = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    zol::RebuildTree(0, zol::kRebuildScanOnly);
-    const auto t1 = std::chrono::steady_clock::now();
-    scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    if (zol::g_TreeCount != zol::kTreeMaxLimit) state.SkipWithError("the tree is not full");
-    state.PauseTiming();
-    findMs += FindMs(args);
-    state.ResumeTiming();
-  }
-  const double n = double(state.iterations());
-  state.counters["dirs_read"] = double(read);
-  state.counters["scan_ms"] = scanMs / n;
-  state.counters["find_ms"] = findMs / n;
-  state.counters["scan_over_find"] = findMs > 0 ? scanMs / findMs : 0;
+  TimeScans(state, dir, zol::kTreeMaxLimit, args);
 }
 BENCHMARK(BM_ScanHomeOf20000Directories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
