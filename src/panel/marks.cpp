@@ -173,6 +173,16 @@ void RestoreMarks(int16_t drive, int16_t node) {
       EntryAt(recs[i].entry).mark = 1;
 }
 
+void RenumberMarkNodes(int16_t drive, const int16_t* moved, int16_t count) {
+  const auto renumber = [&](int16_t drv, int16_t* node) {
+    if (drv == drive && *node >= 0 && *node < count) *node = moved[*node];
+  };
+  MarkRecord* recs = MarkRecords();
+  for (int i = 0; i < g_Panel.markCount; ++i) renumber(recs[i].drive, &recs[i].node);
+  MarkPathRecord* paths = MarkPaths();
+  for (int s = 0; s < Cfg().MarkPathMax; ++s) renumber(paths[s].drive, &paths[s].node);
+}
+
 uint8_t MarkAllToggle(int16_t pane, int16_t row) {
   if (pane == kTreePane) g_SavedTreeRow = row;
   bool anyMarked = false;

@@ -21,6 +21,7 @@
 #include "tree/browse.h"
 #include "tree/dirtree.h"
 #include "tree/sort.h"
+#include "tree/scan.h"
 #include "tree/treecheck.h"
 #include "tree/treefile.h"
 #include "tree/treeview.h"
@@ -45,6 +46,17 @@ void LeaveVanishedDirectory() {
     platform::DosChangeDir(root);
   }
   ReadCurrentPath(path);
+}
+
+// A directory no scan can bring into the tree: below a link, or deeper than
+// the scan goes. A tree loaded from its file is not scanned for it.
+bool BeyondAnyScan(const char* path) {
+  int16_t nearest = kRootNode;
+  FindPathNode(path, &nearest);
+  if (NodeIsLink(nearest)) return true;
+  int depth = 0;
+  for (size_t i = 3; path[i] != 0; i += platform::SjisCharLen(path, i)) depth += path[i] == '\\';
+  return path[3] != 0 && depth + 1 > kScanLevels;
 }
 
 }  // namespace
@@ -127,7 +139,7 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   if (here != kNotInTree && CheckTreeNode(here)) g_Panel.savedTreeTop = g_Panel.treeTop;
   int16_t treeRow = ShowTree();
   if (treeRow < 0) {
-    if (!TreeScannedFor(g_Panel.currentPath)) {
+    if (!TreeScannedFor(g_Panel.currentPath) && !BeyondAnyScan(g_Panel.currentPath)) {
       const uint8_t next = uint8_t(RebuildTree(kTreePane, kRebuildForced));
       g_FileList.cursorRow = g_FileList.cursorEntry = 0;
       MarkTreeNotLoaded();

@@ -6,6 +6,7 @@
 
 #include "common/configblock.h"
 #include "core/panelstate.h"
+#include "panel/marks.h"
 #include "platform/dos/dos_walk.h"
 #include "platform/sjis/sjis.h"
 #include "tree/dirtree.h"
@@ -121,6 +122,7 @@ bool FollowChildren(int16_t k, const TreeChild* children, int count) {
   }
   if (!out.empty()) std::memcpy(nodes, out.data(), sizeof(DirTreeNode) * out.size());
   g_TreeCount = int16_t(out.size());
+  RenumberMarkNodes(CurrentMarkDrive(), moved.data(), n);
   MarkEmptyTreeLoaded();
   return true;
 }

@@ -454,5 +454,47 @@ TEST_F(BrowseStepsTest, LongHostNamesOnThePathLineAndInTheTreeSearch) {
   EXPECT_EQ(PathLineNames(nullptr, false, 11), Sj("キュメント")) << "never through a character";
 }
 
+// Nodes renumbered when the tree follows the disk take their marks along,
+// and a start below a link, which no scan can bring into the tree, makes none.
+TEST_F(BrowseStepsTest, MarksFollowRenumberedNodesAndAStartBelowALinkScansNothing) {
+  for (const char* d : {"A1", "A2", "A3", "A4", "A5", "ZZZ/SUB"}) MakeDir(d);
+  MakeFile("ZZZ/MARKED.TXT");
+  MakeFile("ZZZ/OTHER.TXT");
+  fs::create_directory_symlink("ZZZ", drive_ / "LNK");
+  ASSERT_EQ(platform::DosChangeDir("C:\\ZZZ"), 0);
+  ReRead();
+  const auto named = [](const char* name) {
+    int16_t e = 0;
+    while (e < g_FileList.count && std::string(EntryAt(e).name) != name) ++e;
+    return e;
+  };
+  g_SavedTreeRow = row_;
+  ASSERT_EQ(ToggleMark(named("MARKED.TXT")), kMarkDone);
+
+  // A directory before ZZZ in the tree gets a subdirectory from elsewhere.
+  const int16_t zzz = NodeNamed("ZZZ");
+  int16_t before = 0;
+  while (before < zzz && (NodeIsLink(before) || NodeAt(before).parent != kRootNode)) ++before;
+  if (before == zzz) GTEST_SKIP() << "the host lists ZZZ first";
+  const std::string name = NodeAt(before).name;
+  fs::create_directory(drive_ / name / "NEWER");
+  ASSERT_EQ(platform::DosChangeDir(("C:\\" + name).c_str()), 0);
+  ReRead();
+  ASSERT_GE(NodeNamed("NEWER"), 0) << "read again on entering it";
+  ASSERT_EQ(NodeNamed("ZZZ"), zzz + 1);
+  ASSERT_EQ(platform::DosChangeDir("C:\\ZZZ"), 0);
+  ReRead();
+  EXPECT_EQ(EntryAt(named("MARKED.TXT")).mark, 1) << "ZZZ's node moved on by one; its mark with it";
+  EXPECT_EQ(EntryAt(named("OTHER.TXT")).mark, 0);
+
+  fs::create_directory(drive_ / name / "UNSEEN");
+  Restart();
+  ASSERT_EQ(platform::DosChangeDir("C:\\LNK\\SUB"), 0);
+  ReRead();
+  EXPECT_EQ(Here(), "C:\\LNK\\SUB");
+  EXPECT_EQ(NodeNamed("UNSEEN"), -2) << "no scan of the drive for a directory below a link";
+  EXPECT_FALSE(TreeCursorOnPanelDir());
+}
+
 }  // namespace
 }  // namespace zol::test
