@@ -18,6 +18,10 @@ namespace zol {
 
 namespace {
 
+// The directory compared with the tree last, and its change stamp then.
+platform::DosWalkDir g_LastDir;
+int64_t g_LastStamp = 0;
+
 bool SameName(const DirTreeNode& n, const char* name) { return std::strncmp(n.name, name, sizeof n.name - 1) == 0; }
 
 bool ChildrenAre(int16_t k, const TreeChild* children, int count) {
@@ -44,14 +48,12 @@ bool CheckWithoutSaving(int16_t k) {
   if (stamp < TreeReference()) return false;
   // The same directory unchanged since it was compared last (a start checks
   // the panel's directory, and its first re-read does again).
-  static platform::DosWalkDir lastDir;
-  static int64_t lastStamp = 0;
-  if (dir.drive == lastDir.drive && dir.where == lastDir.where && stamp == lastStamp && TreeLoaded()) return false;
+  if (dir.drive == g_LastDir.drive && dir.where == g_LastDir.where && stamp == g_LastStamp) return false;
   std::vector<platform::DosSubdir> kids;
   platform::DosDirFacts facts;
   if (platform::DosWalkList(dir, &kids, &facts) != 0 || facts.kernel_fs) return false;
-  lastDir = dir;
-  lastStamp = facts.change;
+  g_LastDir = dir;
+  g_LastStamp = facts.change;
   std::vector<TreeChild> children;
   children.reserve(kids.size());
   for (const platform::DosSubdir& s : kids) children.push_back({s.name, s.link});
@@ -134,6 +136,7 @@ bool CheckTreeNode(int16_t k) {
 }
 
 bool CheckTreePath() {
+  g_LastDir = platform::DosWalkDir{};  // a tree just loaded has compared nothing yet
   bool changed = CheckWithoutSaving(kRootNode);
   // Each directory of the path after its parent was checked, so that one
   // made since is already in the tree when it is looked for.
