@@ -18,6 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "../common/home_tree.h"
 
 #include "common/configblock.h"
 #include "core/launcherblock.h"
@@ -26,6 +29,7 @@
 #include "panel/filelist.h"
 #include "panel/filepane.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_walk.h"
 #include "platform/memory/machine_state.h"
 #include "platform/vram/vram.h"
 #include "tree/dirtree.h"
@@ -100,17 +104,19 @@ void BM_ReadSortDraw2047Files(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSortDraw2047Files)->Unit(benchmark::kMillisecond);
 
-// The host's own fastest listing of the tree, in a child process.
-double FindMs(const fs::path& dir) {
-  const std::string root = dir.string();
-  char* argv[] = {const_cast<char*>("find"), const_cast<char*>(root.c_str()), const_cast<char*>("-type"),
-                  const_cast<char*>("d"), nullptr};
+// `find` in a child process, its output thrown away.
+double FindMs(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  static char find[] = "find";
+  argv.push_back(find);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid;
-  if (posix_spawnp(&pid, "find", &actions, nullptr, argv, environ) != 0) return -1;
+  if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   const auto t1 = std::chrono::steady_clock::now();
@@ -118,9 +124,11 @@ double FindMs(const fs::path& dir) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-// Scans of `dir` against find over the same tree; each scan must give `nodes`.
-void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes) {
+// Scans of `dir` against find (over the same tree, unless told what to
+// give it); each scan must give `nodes`.
+void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes, std::vector<std::string> findArgs = {}) {
   StartOn(dir);
+  if (findArgs.empty()) findArgs = {dir.string(), "-type", "d"};
   double scanMs = 0, findMs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -129,7 +137,7 @@ void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes) {
     scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     if (zol::g_TreeCount != nodes) state.SkipWithError("the scan missed directories");
     state.PauseTiming();
-    findMs += FindMs(dir);
+    findMs += FindMs(findArgs);
     state.ResumeTiming();
   }
   const double n = double(state.iterations());
@@ -171,6 +179,29 @@ void BM_ScanTreeBeyondTreeMax(benchmark::State& state) {
   TimeScans(state, dir, 4095);
 }
 BENCHMARK(BM_ScanTreeBeyondTreeMax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A home of 20,000 directories, most of them hidden, far more than the tree
+// holds: the scan reads the levels that fit and stops where the tree is
+// full. find lists exactly the directories the scan read (each one alone,
+// -maxdepth 1), so that both do the same reading.
+void BM_ScanHomeOf20000Directories(benchmark::State& state) {
+  static const fs::path dir = [] {
+    fs::path d = FreshDir("home20000");
+    zolbench::MakeHomeTree(d, 20000);
+    return d;
+  }();
+  StartOn(dir);
+  std::vector<std::string> listed;
+  platform::DosWalkRecordListed(&listed);
+  zol::RebuildTree(0, zol::kRebuildScanOnly);
+  platform::DosWalkRecordListed(nullptr);
+  std::vector<std::string> args;
+  for (const std::string& where : listed) args.push_back(where.empty() ? dir.string() : (dir / where).string());
+  state.counters["dirs_read"] = double(args.size());
+  for (const char* a : {"-maxdepth", "1", "-type", "d"}) args.push_back(a);
+  TimeScans(state, dir, zol::kTreeMaxLimit, args);
+}
+BENCHMARK(BM_ScanHomeOf20000Directories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -4,7 +4,11 @@
 //
 //   firstframe_bench [--runs N] [--quiet MS] [--settle MS] [--zol PATH]
 //                    [--peers mc,vifm,nnn] [--answers nothing,xterm,kitty]
-//                    [--show] [--keep]
+//                    [--home-dirs N] [--show] [--keep]
+//
+// --home-dirs N puts a home-like tree of N directories (most of them
+// hidden) into every home beside the fixture: Zolix's uncounted first run
+// scans it and keeps the tree, so the counted runs start over a kept tree.
 //
 // A frame is complete once the screen rebuilt from the output shows the file
 // pane (at least five rows naming fixture files, and for Zolix its "Exist"
@@ -141,13 +145,14 @@ std::string AskedText(const RunResult& r) {
 void Usage() {
   std::fprintf(stderr,
                "usage: firstframe_bench [--runs N] [--quiet MS] [--settle MS] [--zol PATH]\n"
-               "                        [--peers mc,vifm,nnn] [--answers nothing,xterm,kitty] [--show] [--keep]\n");
+               "                        [--peers mc,vifm,nnn] [--answers nothing,xterm,kitty] [--home-dirs N]\n"
+               "                        [--show] [--keep]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 15, quiet_ms = 50, settle_ms = 200;
+  int runs = 15, quiet_ms = 50, settle_ms = 200, home_dirs = 0;
   bool keep = false, show = false;
   std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
   std::vector<std::string> peer_names = {"mc", "vifm", "nnn"};
@@ -161,6 +166,7 @@ int main(int argc, char** argv) {
     else if (a == "--peers" && more) peer_names = Split(argv[++i]);
     else if (a == "--answers" && more) answer_names = Split(argv[++i]);
     else if (a == "--settle" && more) settle_ms = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--home-dirs" && more) home_dirs = std::max(0, std::atoi(argv[++i]));
     else if (a == "--keep") keep = true;
     else if (a == "--show") show = true;
     else {
@@ -213,7 +219,7 @@ int main(int argc, char** argv) {
   for (const Program& p : programs) {
     for (Answering a : answerings) {
       Config c{&p, a, base / (p.name + "-" + std::to_string(int(a))), {}, {}};
-      MakeHome(c.dir);
+      MakeHome(c.dir, home_dirs);
       configs.push_back(std::move(c));
     }
   }

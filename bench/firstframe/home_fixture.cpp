@@ -1,5 +1,7 @@
 #include "home_fixture.h"
 
+#include "../common/home_tree.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -47,10 +49,11 @@ void MakeFixture(const fs::path& dir) {
 
 }  // namespace
 
-void MakeHome(const fs::path& dir) {
+void MakeHome(const fs::path& dir, int homeDirs) {
   for (const char* sub : {"home", "run", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
   fs::permissions(dir / "run", fs::perms::owner_all);
   MakeFixture(dir / "home" / "files");
+  if (homeDirs > 0) zolbench::MakeHomeTree(dir / "home", homeDirs);
 }
 
 std::vector<std::string> Environment(const fs::path& dir) {

@@ -16,8 +16,9 @@ constexpr int kFixtureDirs = 8;
 constexpr int kFileRowsNeeded = 5;
 
 // home/files inside drive A: (the home), so that Zolix's tree covers the
-// fixture and not the whole file system.
-void MakeHome(const std::filesystem::path& dir);
+// fixture and not the whole file system. With homeDirs, a home-like tree of
+// that many directories (most of them hidden) beside it.
+void MakeHome(const std::filesystem::path& dir, int homeDirs = 0);
 std::vector<std::string> Environment(const std::filesystem::path& dir);
 
 // Rows naming a fixture file ("file" and three digits, in any case).

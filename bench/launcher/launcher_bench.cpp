@@ -1,9 +1,12 @@
+// Launcher restart cost, and a start of the real file manager over a kept tree.
+//
 // Launcher restart cost: the time from one run of the file manager ending
 // with request 1 and an empty command list to the start of the next run,
 // as the stand-in for ZOLMAIN.EXE stamps them (CLOCK_MONOTONIC). Reference
 // in the same run: the same gap when a bare loop starts the stand-in again
 // at once (posix_spawn + wait), the floor any launcher has to pay.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +18,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "../common/home_tree.h"
 
 extern char** environ;
 
@@ -131,6 +136,72 @@ void BM_LauncherRestart(benchmark::State& state) {
   state.counters["ratio_to_bare_spawn"] = reference > 0 ? median / reference : 0;
 }
 BENCHMARK(BM_LauncherRestart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A start of the real ZOL.EXE and ZOLMAIN.EXE, drawing nothing, up to the
+// first wait for a key (where the empty key script ends the run), in a home
+// of 20,000 directories whose tree file is kept from the run before: what a
+// restart after a hand-over costs over such a tree, since no scan is made.
+// Reference in the same run: the same start in an empty home.
+double StartMs(const std::string& home, const std::string& base) {
+  const std::string exe = std::string(ZOL_EXE);
+  std::vector<std::string> env = {"HOME=" + home,
+                                  "XDG_CACHE_HOME=" + base + "/cache",
+                                  "XDG_RUNTIME_DIR=" + base + "/run",
+                                  "ZOL_EMM_DIR=" + base + "/emm",
+                                  "ZOL_TERMINAL=none",
+                                  "ZOL_KEYS=" + base + "/none.keys",
+                                  "LANG=C.UTF-8",
+                                  "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string arg0 = exe;
+  char* argv[] = {arg0.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string cwd = home + "/files";
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  timespec t0, t1;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  posix_spawn_file_actions_destroy(&actions);
+  return double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) * 1e-6;
+}
+
+void BM_StartOverAKeptTreeOf20000Directories(benchmark::State& state) {
+  char templ[] = "/tmp/zol-start-bench-XXXXXX";
+  const std::string base = mkdtemp(templ);
+  for (const char* d : {"/cache", "/run", "/emm", "/big/files", "/small/files"})
+    std::filesystem::create_directories(base + d);
+  std::filesystem::permissions(base + "/run", std::filesystem::perms::owner_all);
+  std::ofstream(base + "/none.keys") << "\n";
+  for (const char* home : {"/big/files/note.txt", "/small/files/note.txt"}) std::ofstream(base + home) << "x\n";
+  zolbench::MakeHomeTree(base + "/big", 20000);
+  const double firstMs = StartMs(base + "/big", base);  // scans, and keeps the tree
+  StartMs(base + "/small", base);
+  std::vector<long long> big, small;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      big.push_back((long long)(StartMs(base + "/big", base) * 1e6));
+      small.push_back((long long)(StartMs(base + "/small", base) * 1e6));
+    }
+    state.SetIterationTime(Median(big) * 1e-9);
+  }
+  state.counters["kept_tree_ms"] = Median(big) * 1e-6;
+  state.counters["empty_home_ms"] = Median(small) * 1e-6;
+  state.counters["first_start_with_scan_ms"] = firstMs;
+  state.counters["ratio_to_empty_home"] = Median(small) > 0 ? Median(big) / Median(small) : 0;
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+}
+BENCHMARK(BM_StartOverAKeptTreeOf20000Directories)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -44,7 +44,7 @@ struct PanelState {
   // Work arrays (far addresses of MS-DOS memory blocks).
   uint32_t fileList, tree, markList, markPathTable, qvLines;
   int16_t markCount;
-  uint32_t markedBytes;
+  uint64_t markedBytes;  // 64 bits: no wrap past 4 GB
   int16_t treeTop, savedTreeTop;
   uint16_t PendingOp;  // kPending* bits: what RETURN carries out next
   uint16_t CritErrCode;

@@ -73,6 +73,11 @@ InputField* ParameterField(int n);
 // including the NUL; null for a text that is not such a buffer.
 char* DialogTextBuffer(int no, int text, int* size = nullptr);
 
+// A message in the manner of the catalogue's (70 columns, the bell,
+// acknowledged with RETURN) with a text the caller gives (Shift-JIS, at most
+// 66 bytes): for what the table has no message for.
+int16_t ShowMessage(const char* sjis);
+
 // The headers the drive selection writes over the top row while it waits
 // for a destination: a prompt of 44 bytes, then the abort note of 36 bytes.
 enum class DestinationKind { Copy, Move, Unpack };

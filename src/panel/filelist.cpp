@@ -4,6 +4,7 @@
 
 #include "common/configblock.h"
 #include "core/panelstate.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "platform/memory/memory.h"
 
@@ -11,15 +12,30 @@ namespace zol {
 
 FileListState g_FileList;
 
+namespace {
+
+void RefuseUnreadable() {
+  g_FileList.unreadable = true;
+  if (Cfg().BeepFlg != 0) platform::DosPutChar(0x07);
+}
+
+}  // namespace
+
 FileEntry* FileEntries() { return reinterpret_cast<FileEntry*>(platform::FarPtr(g_Panel.fileList)); }
 
 int16_t ReadFileList(const char* pattern, uint16_t mask) {
   g_FileList.count = 0;
   g_FileList.listHead = 0;
   g_FileList.cut = false;
+  g_FileList.unreadable = false;
+  g_FileList.gone = false;
   platform::DosDta dta{};
   int r = platform::DosFindFirst(pattern, uint8_t(mask), &dta);
-  if (r != 0) return 0;
+  if (r != 0) {
+    if (r == platform::kDosErrAccessDenied) RefuseUnreadable();
+    g_FileList.gone = r == platform::kDosErrPathNotFound;
+    return 0;
+  }
   const int16_t capacity = Cfg().FilesMax;
   FileEntry* entries = FileEntries();
   int16_t count = 0;
@@ -34,17 +50,21 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
       e.attribute = dta.attr;
       e.time = dta.time;
       e.date = dta.date;
-      e.size = dta.size;
+      e.link = platform::DosDtaLink(&dta);
+      // A link that leads nowhere has no size of its own to show or add up.
+      const uint64_t size = EntryIsBrokenLink(e) ? 0 : platform::DosDtaFullSize(&dta);
+      e.size = uint32_t(size);
+      e.sizeHigh = uint32_t(size >> 32);
       std::memcpy(e.name, dta.name, sizeof e.name);
       e.name[sizeof e.name - 1] = 0;
       e.previous = int16_t(count - 1);
       e.next = kNoEntry;
       if (count > 0) entries[count - 1].next = count;
-      e.spare[0] = e.spare[1] = -1;
       ++count;
     }
-    if (platform::DosFindNext(&dta) != 0) break;
+    if ((r = platform::DosFindNext(&dta)) != 0) break;
   }
+  if (r == platform::kDosErrAccessDenied) RefuseUnreadable();
   g_FileList.count = count;
   return count;
 }
@@ -59,7 +79,7 @@ int16_t FindEntryByName(const char* name) {
 uint64_t SumFileSizes() {
   uint64_t total = 0;
   const FileEntry* entries = FileEntries();
-  for (int16_t i = 0; i < g_FileList.count; ++i) total += entries[i].size;
+  for (int16_t i = 0; i < g_FileList.count; ++i) total += EntrySize(entries[i]);
   return total;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos/dos.h"
+
 namespace zol {
 
 constexpr int16_t kNoEntry = -1;
@@ -13,21 +15,24 @@ constexpr int16_t kNoEntry = -1;
 // The fields in an order that keeps each one aligned (so that a reference to
 // one is always sound) inside the 32 bytes StartUp allocates per entry.
 struct FileEntry {
-  uint32_t size;
+  uint32_t size;      // the low 32 bits of the size (EntrySize has it whole)
   uint16_t time;      // packed MS-DOS time
   uint16_t date;      // packed MS-DOS date
   int16_t previous;   // entry before this one in list order, -1 for the first
   int16_t next;       // entry after this one, -1 for the last
-  int16_t spare[2];   // -1 after a read
+  uint32_t sizeHigh;  // the high 32 bits: files of 4 GiB and more
   uint8_t mark;       // 1 while marked
   uint8_t attribute;  // 01h read-only, 02h hidden, 04h system, 20h archive
   char name[13];      // 8.3 name as MS-DOS returns it
-  uint8_t unused;
+  uint8_t link;       // platform::DosLinkKind: a link that cannot be followed says so
 };
 static_assert(sizeof(FileEntry) == 32);
 static_assert(offsetof(FileEntry, previous) == 8);
 static_assert(offsetof(FileEntry, mark) == 16);
 static_assert(offsetof(FileEntry, name) == 18);
+
+inline bool EntryIsBrokenLink(const FileEntry& e) { return e.link == platform::kDosLinkBroken; }
+inline uint64_t EntrySize(const FileEntry& e) { return uint64_t(e.sizeHigh) << 32 | e.size; }
 
 // What the panel knows of its file list besides the array itself.
 struct FileListState {
@@ -37,6 +42,8 @@ struct FileListState {
   int16_t cursorRow;    // the file cursor as last noted: its row in the pane
   int16_t cursorEntry;  // and the entry shown on that row
   bool cut;             // more files matched than FilesMax: the list holds the first ones
+  bool unreadable;      // the directory may not be listed (the pane says so, not "no files")
+  bool gone;            // the directory is not there any more (removed or renamed meanwhile)
 };
 extern FileListState g_FileList;
 
@@ -47,7 +54,9 @@ inline FileEntry& EntryAt(int16_t i) { return FileEntries()[i]; }
 // Reads the current directory with the pattern and mask (10h is always
 // meant to be in it; directories are dropped). Returns the count, also left
 // in g_FileList.count; the entries are linked in the order MS-DOS returned them.
-// g_FileList.cut tells whether files were left out for want of room.
+// g_FileList.cut tells whether files were left out for want of room;
+// g_FileList.unreadable that the directory may not be listed at all (the
+// bell rings then, as it is read).
 int16_t ReadFileList(const char* pattern, uint16_t mask);
 
 // Number of the first entry whose name equals `name` byte for byte; 0 when

@@ -18,6 +18,9 @@ namespace zol {
 
 namespace {
 
+constexpr int kSizeCells = 11;
+constexpr uint64_t kDigitsFit = 100000000000ULL;  // 10^11: 11 digits at most
+
 void DrawRow(int16_t row, int16_t entry, uint16_t view) {
   char text[64];
   FileRowText(text, entry, view, g_Panel.split);
@@ -43,10 +46,19 @@ void FileRowText(char* out, int16_t entry, uint16_t view, int16_t split) {
   field[12] = 0;
   int16_t t[6];
   UnpackDosTime(t, e.date, e.time);
-  // Sizes are unsigned: a file of 4 GB or more is FFFFFFFFh, not -1.
-  const unsigned long size = e.size;
+  // The whole size in digits; one that does not fit the 11 cells goes into units.
+  char size[kThousandsSize];
+  const uint64_t bytes = EntrySize(e);
+  if (EntryIsBrokenLink(e)) {
+    // Its own size would make it look like a small file.
+    std::snprintf(size, sizeof size, "%s", platform::Sj("リンク切れ"));
+  } else if (bytes < kDigitsFit) {
+    std::snprintf(size, sizeof size, "%llu", static_cast<unsigned long long>(bytes));
+  } else {
+    FormatBytesToFit(bytes, kSizeCells, size);
+  }
   if (split == 0) {
-    std::snprintf(out, 64, "%s%11lu %02d-%02d-%02d %2d:%02d", field, size, t[0] % 100, t[1], t[2], t[3], t[4]);
+    std::snprintf(out, 64, "%s%11.11s %02d-%02d-%02d %2d:%02d", field, size, t[0] % 100, t[1], t[2], t[3], t[4]);
     return;
   }
   char letters[5] = "____";
@@ -55,7 +67,7 @@ void FileRowText(char* out, int16_t entry, uint16_t view, int16_t split) {
   if (e.attribute & platform::kAttrSystem) letters[2] = 'S';
   if (e.attribute & platform::kAttrArchive) letters[3] = 'A';
   if (lower) LowerAsciiSjis(letters);
-  std::snprintf(out, 64, "%s%11lu %02d-%02d-%02d %2d:%02d %s", field, size, t[0] % 100, t[1], t[2], t[3], t[4],
+  std::snprintf(out, 64, "%s%11.11s %02d-%02d-%02d %2d:%02d %s", field, size, t[0] % 100, t[1], t[2], t[3], t[4],
                 letters);
 }
 
@@ -69,7 +81,8 @@ int16_t ShowFilePane(int16_t* rowInOut, int16_t entry) {
     g_FileList.byteTotal = 0;
     g_RowTable[0] = kNoEntry;
     ShowStatus(kFilePane, 0);
-    PutTextAttr(int16_t(41 - g_Panel.split), 2, platform::Sj("ファイルがありません"), kAttrNormal);
+    const char* why = g_FileList.unreadable ? "ディレクトリを読めません。" : "ファイルがありません";
+    PutTextAttr(int16_t(41 - g_Panel.split), 2, platform::Sj(why), kAttrNormal);
     return kNoEntry;
   }
   ShowStatus(kFilePane, 0);

@@ -110,7 +110,7 @@ int MarkEntry(int16_t entry, const Here& h) {
   std::memset(rec.name, 0, sizeof rec.name);
   std::memcpy(rec.name, e.name, sizeof e.name);
   ++g_Panel.markCount;
-  g_Panel.markedBytes += e.size;
+  g_Panel.markedBytes += EntrySize(e);
   return kMarkDone;
 }
 
@@ -123,7 +123,7 @@ int UnmarkEntry(int16_t entry, const Here& h) {
   FileEntry& e = EntryAt(entry);
   e.mark = 0;
   RemoveRecord(found);
-  g_Panel.markedBytes -= e.size;
+  g_Panel.markedBytes -= EntrySize(e);
   FreeUnusedSlots();
   return kMarkDone;
 }
@@ -171,6 +171,16 @@ void RestoreMarks(int16_t drive, int16_t node) {
   for (int i = 0; i < g_Panel.markCount; ++i)
     if (RecordIsHere(recs[i], h) && recs[i].entry >= 0 && recs[i].entry < g_FileList.count)
       EntryAt(recs[i].entry).mark = 1;
+}
+
+void RenumberMarkNodes(int16_t drive, const int16_t* moved, int16_t count) {
+  const auto renumber = [&](int16_t drv, int16_t* node) {
+    if (drv == drive && *node >= 0 && *node < count) *node = moved[*node];
+  };
+  MarkRecord* recs = MarkRecords();
+  for (int i = 0; i < g_Panel.markCount; ++i) renumber(recs[i].drive, &recs[i].node);
+  MarkPathRecord* paths = MarkPaths();
+  for (int s = 0; s < Cfg().MarkPathMax; ++s) renumber(paths[s].drive, &paths[s].node);
 }
 
 uint8_t MarkAllToggle(int16_t pane, int16_t row) {

@@ -50,6 +50,9 @@ int ToggleMark(int16_t entry);
 void ClearAllMarks();
 // Sets the mark flags of the file list from the records of that directory.
 void RestoreMarks(int16_t drive, int16_t node);
+// The tree of `drive` was renumbered: old node n is now moved[n] (for n
+// below count; -2 for a node that went). The marks follow their directories.
+void RenumberMarkNodes(int16_t drive, const int16_t* moved, int16_t count);
 // HOME/CLR: mark every file of the directory when none is marked, else
 // unmark the directory's files. Returns FDh.
 uint8_t MarkAllToggle(int16_t pane, int16_t row);

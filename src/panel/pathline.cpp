@@ -1,8 +1,10 @@
 #include "panel/pathline.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/panelstate.h"
+#include "panel/pathline_names.h"
 #include "panel/textformat.h"
 #include "platform/sjis/sjis.h"
 #include "screen/textscreen.h"
@@ -37,19 +39,17 @@ void ShowPathLine(const char* text) {
 }
 
 void ComposePathLine(const char* tail, char* out) {
-  const size_t pathLen = strnlen(g_Panel.currentPath, kPathSize - 1);
-  std::memcpy(out, g_Panel.currentPath, pathLen);
-  out[pathLen] = 0;
-  LowerAsciiSjis(out);
-  if (!tail || !tail[0]) return;
-  size_t len = pathLen;
+  const size_t tailLen = tail ? strnlen(tail, kPathLineSize / 2) : 0;
+  // The path with the host's long names; room is left for the tail.
+  std::string text = PathLineNames(nullptr, false, kPathLineSize - 2 - tailLen);
   // A drive root ("X:\") ends in its backslash already; a longer path's last
   // byte may be the trail byte 5Ch of a double-byte character, so the length
-  // tells, not that byte.
-  if (len > 3) out[len++] = '\\';
-  const size_t tailLen = strnlen(tail, kPathLineSize - 1 - len);
-  std::memcpy(out + len, tail, tailLen);
-  out[len + tailLen] = 0;
+  // of the DOS path tells, not that byte.
+  if (tailLen > 0) {
+    if (strnlen(g_Panel.currentPath, kPathSize - 1) > 3) text += '\\';
+    text.append(tail, tailLen);
+  }
+  std::memcpy(out, text.c_str(), text.size() + 1);
 }
 
 }  // namespace zol

@@ -19,7 +19,8 @@ constexpr size_t kPathLineSize = 96;
 // characters.
 void ShowPathLine(const char* text);
 
-// The current path in lower case, then, when `tail` is not empty, a
+// The current path (its 8.3 names in lower case, the host's long names where
+// they say more), then, when `tail` is not empty, a
 // backslash (unless the path already ends in one, at a drive root) and
 // `tail` as given. `out` holds kPathLineSize bytes.
 void ComposePathLine(const char* tail, char* out);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
@@ -7,6 +8,7 @@
 #include "panel/filelist.h"
 #include "panel/panes.h"
 #include "panel/pathline.h"
+#include "panel/pathline_names.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "platform/dos/dos.h"
@@ -41,8 +43,10 @@ namespace {
 
 // `more`: the count is of the first files only ("2047+").
 void DrawTotal(int16_t x, const char* label, int count, uint64_t bytes, bool more = false) {
+  // A total that does not fit its 11 cells goes into units: cut, it would
+  // read as a smaller figure.
   char grouped[kThousandsSize];
-  FormatThousands(int64_t(bytes), grouped);
+  FormatBytesToFit(bytes, 11, grouped);
   char text[64];
   std::snprintf(text, sizeof text, "%s%4d%cFiles%11.11s Bytes", label, count, more ? '+' : ' ', grouped);
   PutText(x, int16_t(g_Panel.fileHeight + 2), text);

@@ -1,5 +1,6 @@
 // The keys of the main loop that move cursors, mark files and walk the tree.
 #include <cstring>
+#include <string>
 
 #include "common/configblock.h"
 #include "core/launcher_access.h"
@@ -11,6 +12,7 @@
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
+#include "panel/pathline_names.h"
 #include "panel/view.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
@@ -38,6 +40,19 @@ uint8_t EnterNode(int16_t node) {
 }
 
 InputField* SearchField() { return Dialog(kDlgSearchDir)->items.input; }
+
+bool BeginsWith(const char* name, const char* text);
+
+// The node's 8.3 name or, behind an alias, the host's long name begins with the text.
+bool NodeMatches(int16_t node, const char* text) {
+  const char* name = NodeAt(node).name;
+  if (BeginsWith(name, text)) return true;
+  if (!std::memchr(name, '~', strnlen(name, 12))) return false;  // only an alias stands for a longer name
+  char path[kNodePathSize + 2] = {g_Panel.currentPath[0], ':'};
+  NodePath(node, path + 2);
+  const std::string longName = LongNameOf(path);
+  return !longName.empty() && BeginsWith(longName.c_str(), text);
+}
 
 // The name begins with the text, ASCII letters without regard to case;
 // double-byte characters compared as they are.
@@ -136,7 +151,7 @@ uint8_t TreeSearchKey(int16_t activePane, int16_t cursorRow, uint8_t key) {
   }
   for (int16_t node = int16_t(g_Panel.treeTop + cursorRow + direction); node >= 0 && node < g_TreeCount;
        node = int16_t(node + direction)) {
-    if (BeginsWith(NodeAt(node).name, field->text)) return EnterNode(node);
+    if (NodeMatches(node, field->text)) return EnterNode(node);
   }
   return kCodeBell;
 }

@@ -13,8 +13,12 @@ constexpr int16_t kRemovedNode = -2;  // parent value of a node about to be sque
 struct DirTreeNode {
   int16_t parent;  // index of the parent node, -1 for a directory in the root
   char name[13];   // 8.3 name, NUL-terminated; zeros after the terminator in new nodes
-  uint8_t unused;
+  uint8_t flags;   // kNode* bits (0 in the nodes of older tree files)
 };
+// A link to a directory inside the drive: it can be entered, and work over
+// whole subtrees (scans, rmDir, Cpydir, the search) never goes through it.
+// It is always a leaf.
+constexpr uint8_t kNodeLink = 0x01;
 static_assert(sizeof(DirTreeNode) == 16);
 static_assert(offsetof(DirTreeNode, parent) == 0);
 static_assert(offsetof(DirTreeNode, name) == 2);
@@ -24,6 +28,7 @@ extern int16_t g_TreeCount;
 
 DirTreeNode* TreeNodes();
 inline DirTreeNode& NodeAt(int16_t i) { return TreeNodes()[i]; }
+inline bool NodeIsLink(int16_t i) { return i >= 0 && (NodeAt(i).flags & kNodeLink) != 0; }
 
 // Not loaded: count 0 together with a parent word 0 in node 0.
 bool TreeLoaded();

@@ -18,6 +18,7 @@
 #include "tree/dirtree.h"
 #include "tree/nodepath.h"
 #include "tree/sort.h"
+#include "tree/treecheck.h"
 #include "tree/treefile.h"
 #include "tree/treeview.h"
 
@@ -112,6 +113,12 @@ bool FollowTreeCursor(int16_t row) {
   std::memcpy(before, g_Panel.currentPath, kPathSize);
   ReadCurrentPath(g_Panel.currentPath);
   if (std::strcmp(before, g_Panel.currentPath) == 0) return true;
+  // Entering a directory shows the subdirectories made or removed in it since the tree was read.
+  if (CheckTreeNode(int16_t(g_Panel.treeTop + row))) {
+    g_Panel.savedTreeTop = g_Panel.treeTop;
+    ShowTree();
+    DrawCursorRow(kTreePane, row, kBarActive);
+  }
   ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   g_FileList.byteTotal = SumFileSizes();
   RestoreMarks(CurrentMarkDrive(), int16_t(g_Panel.treeTop + row));

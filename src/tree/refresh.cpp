@@ -11,12 +11,19 @@
 #include "panel/marks.h"
 #include "panel/panes.h"
 #include "panel/pathline.h"
+#include "panel/pathline_names.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
+#include "dialogs/catalogue.h"
+#include "dialogs/dialog_engine.h"
+#include "platform/dos/dos.h"
+#include "platform/sjis/sjis.h"
 #include "screen/textscreen.h"
 #include "tree/browse.h"
 #include "tree/dirtree.h"
 #include "tree/sort.h"
+#include "tree/scan.h"
+#include "tree/treecheck.h"
 #include "tree/treefile.h"
 #include "tree/treeview.h"
 
@@ -24,15 +31,45 @@ namespace zol {
 
 using namespace platform::keys;
 
+namespace {
+
+// The panel goes up to the nearest directory of its path that is still there.
+void LeaveVanishedDirectory() {
+  char* path = g_Panel.currentPath;
+  while (strnlen(path, kPathSize) > 3 && platform::DosChangeDir(path) != 0) {
+    size_t cut = 2;
+    for (size_t i = 3; path[i] != 0; i += platform::SjisCharLen(path, i))
+      if (path[i] == '\\') cut = i;
+    path[cut == 2 ? 3 : cut] = 0;
+  }
+  if (platform::DosChangeDir(path) != 0) {
+    const char root[] = {path[0], ':', '\\', 0};
+    platform::DosChangeDir(root);
+  }
+  ReadCurrentPath(path);
+}
+
+// A directory no scan can bring into the tree: below a link, or deeper than
+// the scan goes. A tree loaded from its file is not scanned for it.
+bool BeyondAnyScan(const char* path) {
+  int16_t nearest = kRootNode;
+  FindPathNode(path, &nearest);
+  if (NodeIsLink(nearest)) return true;
+  int depth = 0;
+  for (size_t i = 3; path[i] != 0; i += platform::SjisCharLen(path, i)) depth += path[i] == '\\';
+  return path[3] != 0 && depth + 1 > kScanLevels;
+}
+
+}  // namespace
+
 void ShowCursorFileName(int16_t cursorRow) {
   if (cursorRow < 0 || cursorRow >= kMaxPaneRows || g_RowTable[cursorRow] < 0) return;
   char name[16];
   std::memcpy(name, EntryAt(g_RowTable[cursorRow]).name, 13);
   name[13] = 0;
-  if (ViewOptions() & kViewLowerCase) LowerAsciiSjis(name);
-  char text[kPathLineSize];
-  ComposePathLine(name, text);
-  ShowPathLine(text);
+  // The path line again with the file after it, long names and all.
+  const std::string text = PathLineNames(name, ViewOptions() & kViewLowerCase, kPathLineSize - 1);
+  ShowPathLine(text.c_str());
 }
 
 void NoteFileCursor(int16_t activePane, int16_t cursorRow) {
@@ -68,6 +105,17 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   // scanned (each of those calls would ask again).
   ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+  if (g_FileList.gone) {
+    // Removed or renamed by another program: not an empty directory.
+    RunDialog(Dialog(kDlgChdirFailed));
+    LeaveVanishedDirectory();
+    const uint8_t next = uint8_t(RebuildTree(kTreePane, kRebuildForced));
+    g_FileList.cursorRow = g_FileList.cursorEntry = 0;
+    MarkTreeNotLoaded();
+    *cursorRow = 0;
+    *activePane = kTreePane;
+    return next;
+  }
   if (!TreeLoaded()) {
     char listed[kPathSize];
     std::memcpy(listed, g_Panel.currentPath, kPathSize);
@@ -81,9 +129,12 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   }
   g_FileList.byteTotal = SumFileSizes();
 
+  // Subdirectories made or removed since the tree was read show now.
+  const int16_t here = FindPathNode(g_Panel.currentPath);
+  if (here != kNotInTree && CheckTreeNode(here)) g_Panel.savedTreeTop = g_Panel.treeTop;
   int16_t treeRow = ShowTree();
   if (treeRow < 0) {
-    if (!TreeScannedFor(g_Panel.currentPath)) {
+    if (!TreeScannedFor(g_Panel.currentPath) && !BeyondAnyScan(g_Panel.currentPath)) {
       const uint8_t next = uint8_t(RebuildTree(kTreePane, kRebuildForced));
       g_FileList.cursorRow = g_FileList.cursorEntry = 0;
       MarkTreeNotLoaded();

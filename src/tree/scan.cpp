@@ -1,6 +1,7 @@
 #include "tree/scan.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "core/panelstate.h"
 #include "core/paths.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/host_fs_kind.h"
+#include "platform/dos/dos_walk.h"
 #include "platform/sjis/sjis.h"
 #include "screen/textscreen.h"
 #include "tree/dirtree.h"
@@ -21,13 +22,12 @@ namespace {
 
 bool g_ScanCut = false;
 
-constexpr uint8_t kScanMask = 0x17;  // read-only, hidden, system and directories
-
 // What the scan knows of a node while it works.
 constexpr uint8_t kHidden = 1;  // hidden, or below a hidden directory
 constexpr uint8_t kOnPath = 2;  // a directory of the panel's current path
 constexpr uint8_t kRead = 4;    // entered (and read, unless it is a leaf)
 constexpr uint8_t kGone = 8;    // cannot be entered: left out of the tree
+constexpr uint8_t kLink = 16;   // a link to a directory: a leaf, never read
 
 void ShowProgress(const char* text) {
   const int16_t y = int16_t(g_Panel.screenRows - 1);
@@ -62,10 +62,13 @@ std::vector<std::string> PathNames() {
 // when the level is full takes the slot of the hidden one found last.
 class LevelScan {
  public:
-  LevelScan() : cap_(Cfg().TreeMax), nodes_(TreeNodes()), seq_(size_t(cap_)), flags_(size_t(cap_)) {}
+  LevelScan()
+      : cap_(Cfg().TreeMax), nodes_(TreeNodes()), seq_(size_t(cap_)), flags_(size_t(cap_)), where_(size_t(cap_)) {}
 
   int16_t Run(char* text) {
     path_ = PathNames();
+    const char root[] = {g_Panel.currentPath[0], ':', '\\', 0};
+    if (platform::DosWalkStart(root, &root_) != 0) return 0;
     int16_t parentsBegin = kRootNode, parentsEnd = 0;  // the root alone
     for (int level = 1; level <= kScanLevels && parentsBegin < parentsEnd; ++level) {
       const int16_t before = n_;
@@ -74,7 +77,6 @@ class LevelScan {
       parentsEnd = n_;
       if (level == kScanLevels && n_ > before) g_Panel.currentPath[3] = 0;  // the panel returns to the root
     }
-    VerifyUnread();
     return LayOut();
   }
 
@@ -93,44 +95,37 @@ class LevelScan {
       if (Full() && !(onPath && pathPending_)) {
         // Whatever it holds stays out. Whether that is anything is only
         // asked until the first directory is found to be left out.
-        if (!g_ScanCut && Enter(p, text) && HasSubdirectory()) g_ScanCut = true;
+        if (!g_ScanCut && List(p, text) && !kids_.empty()) g_ScanCut = true;
         continue;
       }
-      if (!Enter(p, text)) continue;
+      if (!List(p, text)) continue;
       ReadChildren(p, level, onPath && pathPending_);
     }
     if (pathPending_) path_.resize(size_t(level - 1));  // not found: nothing deeper is on the path
     CloseLevel();
   }
 
-  // Changes to node p and shows it; false when it cannot be entered or is a leaf.
-  bool Enter(int16_t p, char* text) {
+  // Lists node p (the root for -1) into kids_ and shows it on the progress
+  // line; false when it has nothing to read (gone, a link, a kernel file
+  // system, or unreadable).
+  bool List(int16_t p, char* text) {
+    if (p >= 0 && (flags_[size_t(p)] & kLink)) return false;
     char path[kNodePathSize];
     NodePath(p, path);
-    if (platform::DosChangeDir(path) != 0) {
-      if (p >= 0) flags_[size_t(p)] |= kGone;
-      return false;
-    }
-    if (p >= 0) flags_[size_t(p)] |= kRead;
-    ReadCurrentPath(text);
+    // Every node's path fits a current directory (the walk leaves out the others).
+    std::snprintf(text, kPathSize, "%c:%.62s", g_Panel.currentPath[0], path);
     ShowProgress(text);
-    return !platform::DosDirIsOnKernelFileSystem(path);
-  }
-
-  static bool HasSubdirectory() {
-    platform::DosDta dta{};
-    for (int r = platform::DosFindFirst("*.*", kScanMask, &dta); r == 0; r = platform::DosFindNext(&dta))
-      if ((dta.attr & platform::kAttrDirectory) && dta.name[0] != '.') return true;
-    return false;
+    platform::DosDirFacts facts;
+    const int r = platform::DosWalkList(p == kRootNode ? root_ : where_[size_t(p)], &kids_, &facts);
+    if (p >= 0) flags_[size_t(p)] |= r == platform::kDosErrPathNotFound ? kGone : kRead;
+    return r == 0 && !facts.kernel_fs;
   }
 
   void ReadChildren(int16_t p, int level, bool pathParent) {
     const bool parentHidden = p >= 0 && (flags_[size_t(p)] & kHidden);
-    platform::DosDta dta{};
-    for (int r = platform::DosFindFirst("*.*", kScanMask, &dta); r == 0; r = platform::DosFindNext(&dta)) {
-      if (!(dta.attr & platform::kAttrDirectory) || dta.name[0] == '.') continue;
-      const bool hidden = parentHidden || (dta.attr & platform::kAttrHidden);
-      const bool isPath = pathParent && pathPending_ && std::strncmp(dta.name, path_[size_t(level - 1)].c_str(), 12) == 0;
+    for (platform::DosSubdir& kid : kids_) {
+      const bool hidden = parentHidden || kid.hidden;
+      const bool isPath = pathParent && pathPending_ && std::strncmp(kid.name, path_[size_t(level - 1)].c_str(), 12) == 0;
       // While the path's directory is still to come, one slot stays free for it.
       const int others = limit_ - int(pathPending_);
       int16_t slot = -1;
@@ -147,7 +142,9 @@ class LevelScan {
         continue;
       }
       if (isPath) pathPending_ = false;
-      Write(slot, p, dta.name, uint8_t((hidden ? kHidden : 0) | (isPath ? kOnPath : 0)));
+      Write(slot, p, kid.name,
+            uint8_t((hidden ? kHidden : 0) | (isPath ? kOnPath : 0) | (kid.link ? kLink : 0)));
+      where_[size_t(slot)] = std::move(kid.dir);
     }
   }
 
@@ -161,6 +158,7 @@ class LevelScan {
     std::memset(&node, 0, sizeof node);
     node.parent = parent;
     std::memcpy(node.name, name, strnlen(name, sizeof node.name - 1));
+    if (flags & kLink) node.flags = kNodeLink;
     seq_[size_t(slot)] = seqNext_++;
     flags_[size_t(slot)] = flags;
   }
@@ -173,16 +171,9 @@ class LevelScan {
       std::memmove(nodes_ + plainEnd_, nodes_ + hiddenBegin_, sizeof(DirTreeNode) * size_t(hidden));
       std::copy(seq_.begin() + hiddenBegin_, seq_.begin() + hiddenEnd, seq_.begin() + plainEnd_);
       std::copy(flags_.begin() + hiddenBegin_, flags_.begin() + hiddenEnd, flags_.begin() + plainEnd_);
+      std::move(where_.begin() + hiddenBegin_, where_.begin() + hiddenEnd, where_.begin() + plainEnd_);
     }
     n_ = int16_t(plainEnd_ + hidden);
-  }
-
-  // Nodes that were never read (the last level, or left unread once the
-  // array was full) are entered once, so that the tree holds no directory
-  // that cannot be entered.
-  void VerifyUnread() {
-    for (int16_t i = 0; i < n_; ++i)
-      if (!(flags_[size_t(i)] & (kRead | kGone)) && ChangeToNode(i) != 0) flags_[size_t(i)] |= kGone;
   }
 
   // Pre-order from the level order: each parent's children in the order
@@ -227,6 +218,9 @@ class LevelScan {
   DirTreeNode* const nodes_;
   std::vector<uint32_t> seq_;   // order of finding, which keeps siblings in directory order
   std::vector<uint8_t> flags_;
+  std::vector<platform::DosWalkDir> where_;  // where each node is listed
+  platform::DosWalkDir root_;
+  std::vector<platform::DosSubdir> kids_;    // the directory listed last
   std::vector<std::string> path_;
   uint32_t seqNext_ = 0;
   int16_t n_ = 0;

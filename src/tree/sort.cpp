@@ -42,7 +42,7 @@ int KeyDifference(const FileEntry& a, const FileEntry& b, uint8_t kind) {
     }
     // Compared as unsigned sizes: a signed 32-bit difference would put a
     // file of 2 GB or more before the small ones.
-    case kSortSize: return (a.size > b.size) - (a.size < b.size);
+    case kSortSize: return (EntrySize(a) > EntrySize(b)) - (EntrySize(a) < EntrySize(b));
     case kSortDate: return (a.date > b.date) - (a.date < b.date);
     case kSortTime: return (a.time > b.time) - (a.time < b.time);
     default: return 0;

@@ -10,11 +10,13 @@
 #include "dialogs/dialog_engine.h"
 #include "fileops/drive/driveinfo.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_walk.h"
 #include "platform/sjis/sjis.h"
 #include "screen/keyboard.h"
 #include "screen/textscreen.h"
 #include "tree/dirtree.h"
 #include "tree/scan.h"
+#include "tree/treecheck.h"
 
 namespace zol {
 
@@ -24,6 +26,7 @@ constexpr uint16_t kAttrSearching = 0x00C1;  // yellow
 constexpr uint32_t kTreeDriveRemovable = 0x80000000u;
 
 char g_ScannedFor[kPathSize];
+int64_t g_Reference = 0;
 
 bool Exists(const char* path) {
   uint8_t attr = 0;
@@ -47,6 +50,7 @@ void ScanDrive() {
   ClearRect(0, y, 79, y);
   PutTextAttr(0, y, platform::Sj(" 検索中  :"), kAttrSearching);
   char text[kPathSize] = {};
+  g_Reference = platform::DosStampNow();  // a change made while the scan runs is later than this
   ScanTree(&g_TreeCount, text);
   platform::DosChangeDir(g_Panel.currentPath);
   MarkEmptyTreeLoaded();
@@ -79,7 +83,8 @@ int TreeFilePath(char out[kTreeFilePathSize]) {
 int LoadTree() {
   char path[kTreeFilePathSize];
   if (TreeFilePath(path) == 0) {
-    RebuildTree(0, kRebuildScanOnly);
+    ScanDrive();
+    SaveTree();
     return kTreeLoaded;
   }
   uint16_t handle = 0;
@@ -93,11 +98,15 @@ int LoadTree() {
   if (count < 0) {
     // A damaged, foreign or unreadable file: walking it could loop or run
     // off the array, so the drive is scanned as if there were no tree file.
-    RebuildTree(0, kRebuildScanOnly);
+    ScanDrive();
+    SaveTree();
     return kTreeLoaded;
   }
   g_TreeCount = count;
   MarkEmptyTreeLoaded();
+  // A file without a time to go by is as old as can be: every directory is checked.
+  if (platform::DosFileStamp(path, &g_Reference) != 0) g_Reference = 0;
+  CheckTreePath();
   return kTreeLoaded;
 }
 
@@ -120,6 +129,7 @@ int SaveTree() {
     platform::DosDelete(path);
     return -1;
   }
+  platform::DosSetFileStamp(path, g_Reference);
   return 0;
 }
 
@@ -135,6 +145,8 @@ int16_t RebuildTree(int16_t activePane, int16_t mode) {
   }
   return activePane == 0 ? -1 : -2;
 }
+
+int64_t TreeReference() { return g_Reference; }
 
 bool TreeScannedFor(const char* path) { return g_ScannedFor[0] && std::strcmp(g_ScannedFor, path) == 0; }
 void ForgetTreeScan() { g_ScannedFor[0] = 0; }

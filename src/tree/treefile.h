@@ -25,8 +25,10 @@ constexpr int kTreeOpenFailed = 1; // a tree file exists but does not open
 // Needs nothing but the bytes, so that it can be tried on any file.
 int16_t TreeFileNodeCount(const DirTreeNode* nodes, size_t size, int16_t capacity);
 
-// Reads the tree file; without one (or with one whose nodes are not a sound
-// tree) the drive is scanned without saving.
+// Reads the tree file and checks the directories of the panel's path
+// against the disk; without one (or with one whose nodes are not a sound
+// tree) the drive is scanned, and the tree saved: the tree files live
+// outside the drives, so every scan is kept.
 int LoadTree();
 
 // RebuildTree modes.
@@ -39,8 +41,15 @@ constexpr int16_t kRebuildScanOnly = 3;  // scan
 int16_t RebuildTree(int16_t activePane, int16_t mode);
 
 // Writes the tree in memory to its file; 0, or -1 when it could not be
-// written whole (the incomplete file is deleted).
+// written whole (the incomplete file is deleted). The file keeps the
+// tree's reference as its modification time.
 int SaveTree();
+
+// The time the directories of the tree in memory were last read as a whole
+// (a change stamp of the machine): when its scan began, or the
+// modification time of the tree file it was loaded from. Every directory
+// changed since then is checked again when it is entered (treecheck.h).
+int64_t TreeReference();
 
 // True when the last scan was made while the panel stood in this path: a
 // directory still missing from the tree after it is deeper than the scan

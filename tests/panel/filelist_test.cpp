@@ -36,8 +36,7 @@ TEST_F(FileListTest, EntriesCarryWhatTheSearchReports) {
   EXPECT_EQ(e.time, uint16_t(23 << 11 | 58 << 5 | 15));
   EXPECT_EQ(e.previous, -1);
   EXPECT_EQ(e.next, -1);
-  EXPECT_EQ(e.spare[0], -1);
-  EXPECT_EQ(e.spare[1], -1);
+  EXPECT_EQ(e.sizeHigh, 0u);
 }
 
 TEST_F(FileListTest, PatternSelectsByExtension) {

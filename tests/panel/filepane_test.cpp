@@ -1,9 +1,13 @@
 #include "panel/filepane.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <regex>
 
 #include "../support/browse_fixture.h"
+#include "../support/other_user.h"
 #include "panel/marks.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
@@ -124,11 +128,64 @@ TEST_F(FilePaneTest, TheStarStaysUnderTheCursorBar) {
   EXPECT_EQ(AttrAt(60, 2), Cfg().Colors[Color_Cursor]);
 }
 
-TEST_F(FilePaneTest, TheExistTotalIsCutToElevenCells) {
+TEST_F(FilePaneTest, ATotalThatDoesNotFitItsCellsIsNeverCutShort) {
   Files(2);
-  g_FileList.byteTotal = 1234567890;
-  ShowStatus(kFilePane, kStatusExist);
-  EXPECT_EQ(RowText(23, 2, 33), "Exist   2 Files1,234,567,8 Bytes");
+  struct Case {
+    uint64_t bytes;
+    const char* text;
+  } cases[] = {
+      {1234567, "Exist   2 Files  1,234,567 Bytes"},
+      {1234567890, "Exist   2 Files 1234567890 Bytes"},        // grouped it would take 13 cells
+      {123456789012345ULL, "Exist   2 Files   114,978G Bytes"},  // even the digits take 15
+  };
+  for (const Case& c : cases) {
+    g_FileList.byteTotal = c.bytes;
+    ShowStatus(kFilePane, kStatusExist);
+    EXPECT_EQ(RowText(23, 2, 33), c.text) << c.bytes;
+  }
+}
+
+// Files of 4 GiB and more (sparse: they cost no disk) keep their real sizes
+// on their rows and in both totals.
+TEST_F(FilePaneTest, FilesPastFourGigabytesShowAndSumTheirRealSizes) {
+  const auto sparse = [&](const char* name, off_t size) {
+    std::ofstream(drive_ / name).put('x');
+    ASSERT_EQ(truncate((drive_ / name).c_str(), size), 0);
+  };
+  sparse("FIVE.BIN", off_t(5) << 30);
+  sparse("THREE1.BIN", off_t(3) << 30);
+  sparse("THREE2.BIN", off_t(3) << 30);
+  sparse("FOUR.BIN", 4);
+  ASSERT_EQ(ReadFileList("*.*", 0x37), 4);
+  g_FileList.byteTotal = SumFileSizes();
+  EXPECT_EQ(g_FileList.byteTotal, (uint64_t(11) << 30) + 4);
+  int16_t row = 0;
+  ShowFilePane(&row, 0);
+  const auto rowOf = [&](const char* name) {
+    for (int r = 0; r < 4; ++r)
+      if (RowText(2 + r, 41, 52).rfind(name, 0) == 0) return RowText(2 + r, 41, 63);
+    return std::string();
+  };
+  EXPECT_EQ(rowOf("FIVE"), "FIVE    .BIN 5368709120");
+  EXPECT_EQ(rowOf("FOUR"), "FOUR    .BIN          4");
+  EXPECT_EQ(RowText(23, 2, 33), "Exist   4 Files11811160068 Bytes");
+
+  const auto named = [](const char* name) {
+    for (int16_t i = 0; i < g_FileList.count; ++i)
+      if (std::string(EntryAt(i).name) == name) return i;
+    return int16_t(-1);
+  };
+  g_Panel.treeTop = -1;
+  g_SavedTreeRow = 0;
+  ASSERT_EQ(ToggleMark(named("THREE1.BIN")), kMarkDone);
+  ASSERT_EQ(ToggleMark(named("THREE2.BIN")), kMarkDone);
+  EXPECT_EQ(RowText(23, 38, 70), "Marked   2 Files 6442450944 Bytes");
+  ClearAllMarks();
+  ASSERT_EQ(ToggleMark(named("FIVE.BIN")), kMarkDone);
+  ASSERT_EQ(ToggleMark(named("FOUR.BIN")), kMarkDone);
+  EXPECT_EQ(RowText(23, 38, 70), "Marked   2 Files 5368709124 Bytes");
+  ASSERT_EQ(ToggleMark(named("FIVE.BIN")), kMarkDone);
+  EXPECT_EQ(RowText(23, 38, 70), "Marked   1 Files          4 Bytes");
 }
 
 TEST_F(FilePaneTest, PathLineInLowerCaseWithTheFreeSpace) {
@@ -142,6 +199,35 @@ TEST_F(FilePaneTest, PathLineInLowerCaseWithTheFreeSpace) {
   const std::string free = RowText(1, 56, 78);
   EXPECT_TRUE(std::regex_match(free, std::regex("Free *[0-9][0-9,]*[KMGT]? Bytes"))) << free;
   EXPECT_EQ(free.size(), 23u);
+}
+
+// The pane tells a directory it may not list from an empty one, with the bell.
+TEST_F(FilePaneTest, AnUnreadableDirectorySaysSoWithTheBell) {
+  MakeDir("EMPTY");
+  MakeFile("LOCKED/SECRET.TXT", 3);
+  chmod((drive_ / "LOCKED").c_str(), 0111);  // it can be entered, not listed
+  chmod(root_.c_str(), 0755);
+  chmod(drive_.c_str(), 0755);
+  ASSERT_EQ(platform::DosChangeDir("C:\\EMPTY"), 0);
+  platform::ConsoleTakeBells();
+  int16_t row = 0;
+  EXPECT_EQ(ReadFileList("*.*", 0x37), 0);
+  ShowFilePane(&row, 0);
+  EXPECT_EQ(RowText(2, 41, 60), Sj("ファイルがありません"));
+  EXPECT_EQ(platform::ConsoleTakeBells(), 0);
+
+  ASSERT_EQ(platform::DosChangeDir("C:\\LOCKED"), 0);
+  ZOL_EXPECT_AS_USER_WITHOUT_ROOT([] {
+    std::string faults;
+    platform::ConsoleTakeBells();
+    int16_t r = 0;
+    if (ReadFileList("*.*", 0x37) != 0) faults += "files listed; ";
+    ShowFilePane(&r, 0);
+    if (RowText(2, 41, 66) != Sj("ディレクトリを読めません。")) faults += "the pane shows [" + RowText(2, 41, 66) + "]; ";
+    if (platform::ConsoleTakeBells() != 1) faults += "no single bell; ";
+    return faults;
+  });
+  chmod((drive_ / "LOCKED").c_str(), 0755);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../support/browse_fixture.h"
 #include "core/paths.h"
 #include "panel/marks.h"
+#include "panel/pathline_names.h"
 #include "tree/listcursor.h"
 #include "tree/nodepath.h"
 #include "tree/treeview.h"
@@ -37,6 +38,28 @@ class BrowseStepsTest : public BrowseTest {
     for (int16_t i = 0; i < g_TreeCount; ++i)
       if (std::string(NodeAt(i).name) == name) return i;
     return -2;
+  }
+  // A new run of the program: the tree comes from its file again.
+  void Restart() {
+    MarkTreeNotLoaded();
+    ForgetTreeScan();
+    pane_ = kTreePane;
+    row_ = 0;
+    g_FileList = FileListState{};
+  }
+  static fs::path TreeFile() {
+    std::string host;
+    EXPECT_EQ(platform::DosWorkFileHostPath(2, "\\__TREE__.ZOL", &host), 0);
+    return host;
+  }
+  static std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Down the tree pane until the panel stands in `path`.
+  void EnterByCursor(const std::string& path) {
+    for (int i = 0; i < 20 && Here() != path; ++i) CursorMovementKey(pane_, &row_, kKeyDown, 0);
+    ASSERT_EQ(Here(), path);
   }
   int16_t pane_ = kTreePane, row_ = 0;
   uint8_t last_ = 0;
@@ -121,7 +144,8 @@ TEST_F(BrowseStepsTest, ATreeTooSmallForTheDriveStillHoldsThePanelsDirectory) {
 }
 
 TEST_F(BrowseStepsTest, BelowALinkTheTreeCursorIsMarkedAsNotOnThePanelsDirectory) {
-  // The scan never follows a link, so the directory cannot be in the tree.
+  // The link is in the tree as a leaf: the scan never goes through it, so
+  // the directory below it cannot be in the tree.
   MakeDir("REAL/INNER");
   MakeFile("REAL/INNER/IN.TXT");
   fs::create_directory_symlink("REAL", drive_ / "LNK");
@@ -130,12 +154,13 @@ TEST_F(BrowseStepsTest, BelowALinkTheTreeCursorIsMarkedAsNotOnThePanelsDirectory
   EXPECT_EQ(last_, kCodeWait);
   EXPECT_EQ(Here(), "C:\\LNK\\INNER");
   EXPECT_STREQ(EntryAt(0).name, "IN.TXT");
-  EXPECT_EQ(g_Panel.treeTop + row_, kRootNode) << "the cursor on the nearest node in the tree: the root";
-  EXPECT_FALSE(TreeCursorOnPanelDir()) << "a directory command would act on C:\\ instead";
+  EXPECT_EQ(g_Panel.treeTop + row_, NodeNamed("LNK")) << "the cursor on the nearest node in the tree: the link";
+  EXPECT_TRUE(NodeIsLink(NodeNamed("LNK")));
+  EXPECT_FALSE(TreeCursorOnPanelDir()) << "a directory command would act on C:\\LNK instead";
 
   // Moving the cursor takes the panel to the node under it.
-  CursorMovementKey(pane_, &row_, kKeyDown, 0);
-  EXPECT_EQ(Here(), "C:\\REAL");
+  CursorMovementKey(pane_, &row_, kKeyUp, 0);
+  EXPECT_EQ(Here(), NodeNamed("LNK") == 0 ? "C:\\" : "C:\\REAL");
   EXPECT_TRUE(TreeCursorOnPanelDir());
   // And a directory the tree holds puts it back on.
   ASSERT_EQ(platform::DosChangeDir("C:\\LNK\\INNER"), 0);
@@ -290,6 +315,185 @@ TEST_F(BrowseStepsTest, ReverseMarksAndTheFileCursorKeys) {
   EXPECT_EQ(row_, 0);
   EXPECT_EQ(HomeClrKey(pane_, row_), kCodeRedraw);
   EXPECT_EQ(g_Panel.markCount, 0);
+}
+
+// Another program makes and removes directories between two runs: a start
+// finds them in the directories of the panel's path, the others when they
+// are entered, and no scan of the drive is made for it.
+TEST_F(BrowseStepsTest, TheTreeFollowsDirectoriesMadeAndRemovedElsewhere) {
+  for (const char* d : {"ONE/DEEP", "TWO", "KEEP"}) MakeDir(d);
+  ReRead();
+  ASSERT_TRUE(fs::exists(TreeFile())) << "a scan is always kept";
+  ASSERT_GE(NodeNamed("DEEP"), 0);
+
+  fs::create_directory(drive_ / "NEW");
+  fs::remove_all(drive_ / "ONE");
+  fs::create_directory(drive_ / "TWO" / "INSIDE");
+  Restart();
+  EXPECT_EQ(ReRead(), 1);
+  EXPECT_GE(NodeNamed("NEW"), 0);
+  EXPECT_EQ(NodeNamed("ONE"), -2);
+  EXPECT_EQ(NodeNamed("DEEP"), -2) << "its subtree went with it";
+  EXPECT_EQ(NodeNamed("INSIDE"), -2) << "TWO is read again when it is entered, not the drive now";
+  // The file is the tree as it is now, in 16-byte nodes with the end mark.
+  const std::string nodes(reinterpret_cast<const char*>(TreeNodes()), size_t(g_TreeCount) * 16);
+  EXPECT_EQ(Bytes(TreeFile()), nodes + std::string(2, '\0'));
+
+  EnterByCursor("C:\\TWO");
+  ASSERT_GE(NodeNamed("INSIDE"), 0);
+  EXPECT_EQ(NodeAt(NodeNamed("INSIDE")).parent, NodeNamed("TWO"));
+  EXPECT_TRUE(TreeIsSound(TreeNodes(), g_TreeCount));
+  EXPECT_EQ(RowText(2 + row_ + 1, 5, 14), "\x86\xB6\x86\xA2" "INSIDE") << "drawn under the cursor";
+  // And kept: the next start has it without entering TWO.
+  Restart();
+  ReRead();
+  EXPECT_GE(NodeNamed("INSIDE"), 0);
+}
+
+TEST_F(BrowseStepsTest, FilesMadeInADirectoryLeaveTheTreeFileAlone) {
+  MakeDir("CACHE/A");
+  MakeDir("CACHE/B");
+  ReRead();
+  const std::string before = Bytes(TreeFile());
+  const auto written = fs::last_write_time(TreeFile());
+  for (int i = 0; i < 20; ++i) MakeFile("CACHE/F" + std::to_string(i));
+  MakeFile("TOP.TXT");
+  Restart();
+  ReRead();
+  EnterByCursor("C:\\CACHE");
+  EXPECT_EQ(Bytes(TreeFile()), before);
+  EXPECT_EQ(fs::last_write_time(TreeFile()), written) << "nothing to save: not written again";
+}
+
+TEST_F(BrowseStepsTest, ADirectoryRemovedUnderThePanelGivesTheNoticeNotAnEmptyList) {
+  MakeFile("GONE/SUB/F.TXT");
+  MakeFile("TOP.TXT");
+  ASSERT_EQ(platform::DosChangeDir("C:\\GONE\\SUB"), 0);
+  ReRead();
+  ASSERT_EQ(Here(), "C:\\GONE\\SUB");
+  fs::remove_all(drive_ / "GONE");
+  KeyFeed keys({kReturnKey});
+  ReRead();
+  EXPECT_EQ(keys.used(), 1u) << "the notice waits to be confirmed";
+  EXPECT_EQ(Here(), "C:\\");
+  EXPECT_EQ(NodeNamed("GONE"), -2);
+  ASSERT_EQ(g_FileList.count, 1);
+  EXPECT_STREQ(EntryAt(0).name, "TOP.TXT");
+}
+
+// Links of each kind inside a drive as the panes show them.
+TEST_F(BrowseStepsTest, LinksShowWhatTheyLeadToAndTheBrokenOnesSaySo) {
+  MakeFile("REAL/SUB/IN.TXT", 7);
+  MakeFile("DATA.TXT", 1500, 2023, 4, 5, 6, 7);
+  fs::create_directory_symlink("REAL", drive_ / "DLINK");
+  fs::create_symlink("DATA.TXT", drive_ / "FLINK");
+  fs::create_symlink("MISSING.TXT", drive_ / "DANGLE");
+  fs::create_symlink("CIRCLE", drive_ / "CIRCLE");
+  ReRead();
+  const auto rowOf = [&](const char* name) {
+    for (int r = 0; r < g_FileList.count; ++r)
+      if (RowText(2 + r, 41, 52).rfind(name, 0) == 0) return RowText(2 + r, 41, 78);
+    return std::string("(no row)");
+  };
+  EXPECT_EQ(rowOf("FLINK"), "FLINK              1500 23-04-05  6:07") << "the target's size and date";
+  EXPECT_EQ(rowOf("DANGLE"), "DANGLE       " + Sj("リンク切れ") + " " + rowOf("DANGLE").substr(24));
+  EXPECT_EQ(rowOf("CIRCLE").substr(12, 11), " " + Sj("リンク切れ"));
+  EXPECT_EQ(rowOf("DLINK"), "(no row)") << "a directory: in the tree, not among the files";
+
+  const int16_t link = NodeNamed("DLINK");
+  ASSERT_GE(link, 0);
+  EXPECT_TRUE(NodeIsLink(link));
+  EXPECT_EQ(SubtreeEnd(link), link + 1) << "the scan never goes through it";
+  EXPECT_GE(NodeNamed("SUB"), 0) << "REAL's own subtree is there";
+  EnterByCursor("C:\\DLINK");
+  ASSERT_EQ(g_FileList.count, 0);
+  ASSERT_EQ(platform::DosChangeDir("C:\\DLINK\\SUB"), 0);
+  ReRead();
+  ASSERT_EQ(g_FileList.count, 1);
+  EXPECT_STREQ(EntryAt(0).name, "IN.TXT");
+}
+
+// Names that only aliases can show: the path line shows the host's names,
+// and the tree search finds them by those too.
+TEST_F(BrowseStepsTest, LongHostNamesOnThePathLineAndInTheTreeSearch) {
+  MakeFile("Documents/My Projects/notes for the meeting.markdown", 3);
+  MakeFile("Documents/My Projects/README.TXT", 4);
+  MakeDir("work/ドキュメント");
+  MakeDir("DATA");
+  ReRead();
+  // CTRL+S "doc": DATA does not begin with it, the alias of Documents does not either.
+  {
+    KeyFeed keys({Key(0x1F, 'd'), Key(0x18, 'o'), Key(0x2B, 'c'), kReturnKey});
+    ASSERT_EQ(TreeSearchKey(pane_, row_, 0x1E), kCodeReRead);
+  }
+  ReRead();
+  EXPECT_EQ(RowText(1, 1, 12), "c:\\Documents") << RowText(1);
+  ASSERT_EQ(platform::DosChangeDir((std::string(Here()) + "\\" + NodeAt(int16_t(g_Panel.treeTop + row_ + 1)).name).c_str()), 0);
+  ReRead();
+  FocusToFilePane(&pane_, &row_);
+  ASSERT_EQ(pane_, kFilePane);
+  // The cursor file after the directory, each under its host name.
+  const std::string line = RowText(1, 1, 55);
+  const bool notes = std::string(EntryAt(g_RowTable[row_]).name).find('~') != std::string::npos;
+  const std::string file = notes ? "notes for the meeting.markdown" : "README.TXT";
+  const std::string whole = "c:\\Documents\\My Projects\\" + file;
+  EXPECT_EQ(line.substr(0, std::min(whole.size(), size_t(55))), whole.size() <= 55 ? whole : whole.substr(whole.size() - 55));
+  EXPECT_EQ(RowText(1, 56, 59), "Free") << "the free space stays whole";
+
+  ASSERT_EQ(platform::DosChangeDir("C:\\WORK"), 0);
+  std::snprintf(g_Panel.currentPath, kPathSize, "C:\\WORK");
+  EXPECT_EQ(PathLineNames(nullptr, false, 79), "c:\\work");
+  std::string alias;
+  platform::DosDta dta{};
+  ASSERT_EQ(platform::DosFindFirst("C:\\WORK\\*.*", 0x10, &dta), 0);
+  do alias = dta.name; while (alias[0] == '.' && platform::DosFindNext(&dta) == 0);
+  ASSERT_EQ(platform::DosChangeDir(("C:\\WORK\\" + alias).c_str()), 0);
+  std::snprintf(g_Panel.currentPath, kPathSize, "C:\\WORK\\%s", alias.c_str());
+  EXPECT_EQ(PathLineNames(nullptr, false, 79), "c:\\work\\" + Sj("ドキュメント"));
+  EXPECT_EQ(PathLineNames(nullptr, false, 13), "\\" + Sj("ドキュメント")) << "cut from the left";
+  EXPECT_EQ(PathLineNames(nullptr, false, 11), Sj("キュメント")) << "never through a character";
+}
+
+// Nodes renumbered when the tree follows the disk take their marks along,
+// and a start below a link, which no scan can bring into the tree, makes none.
+TEST_F(BrowseStepsTest, MarksFollowRenumberedNodesAndAStartBelowALinkScansNothing) {
+  for (const char* d : {"A1", "A2", "A3", "A4", "A5", "ZZZ/SUB"}) MakeDir(d);
+  MakeFile("ZZZ/MARKED.TXT");
+  MakeFile("ZZZ/OTHER.TXT");
+  fs::create_directory_symlink("ZZZ", drive_ / "LNK");
+  ASSERT_EQ(platform::DosChangeDir("C:\\ZZZ"), 0);
+  ReRead();
+  const auto named = [](const char* name) {
+    int16_t e = 0;
+    while (e < g_FileList.count && std::string(EntryAt(e).name) != name) ++e;
+    return e;
+  };
+  g_SavedTreeRow = row_;
+  ASSERT_EQ(ToggleMark(named("MARKED.TXT")), kMarkDone);
+
+  // A directory before ZZZ in the tree gets a subdirectory from elsewhere.
+  const int16_t zzz = NodeNamed("ZZZ");
+  int16_t before = 0;
+  while (before < zzz && (NodeIsLink(before) || NodeAt(before).parent != kRootNode)) ++before;
+  if (before == zzz) GTEST_SKIP() << "the host lists ZZZ first";
+  const std::string name = NodeAt(before).name;
+  fs::create_directory(drive_ / name / "NEWER");
+  ASSERT_EQ(platform::DosChangeDir(("C:\\" + name).c_str()), 0);
+  ReRead();
+  ASSERT_GE(NodeNamed("NEWER"), 0) << "read again on entering it";
+  ASSERT_EQ(NodeNamed("ZZZ"), zzz + 1);
+  ASSERT_EQ(platform::DosChangeDir("C:\\ZZZ"), 0);
+  ReRead();
+  EXPECT_EQ(EntryAt(named("MARKED.TXT")).mark, 1) << "ZZZ's node moved on by one; its mark with it";
+  EXPECT_EQ(EntryAt(named("OTHER.TXT")).mark, 0);
+
+  fs::create_directory(drive_ / name / "UNSEEN");
+  Restart();
+  ASSERT_EQ(platform::DosChangeDir("C:\\LNK\\SUB"), 0);
+  ReRead();
+  EXPECT_EQ(Here(), "C:\\LNK\\SUB");
+  EXPECT_EQ(NodeNamed("UNSEEN"), -2) << "no scan of the drive for a directory below a link";
+  EXPECT_FALSE(TreeCursorOnPanelDir());
 }
 
 }  // namespace

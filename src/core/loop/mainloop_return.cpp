@@ -12,6 +12,8 @@
 #include "core/panelstate.h"
 #include "core/banner.h"
 #include "fileops/driveselect.h"
+#include "dialogs/catalogue.h"
+#include "platform/sjis/sjis.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
@@ -80,6 +82,11 @@ uint8_t ReturnKey() {
   if (InTree()) return kCodeBell;
   int16_t entry = CursorEntry();
   if (entry < 0 || entry >= g_FileList.count) return kCodeBell;
+  if (EntryIsBrokenLink(EntryAt(entry))) {
+    // No program could open it: say why instead of handing it over.
+    ShowMessage(platform::Sj("リンク先がないか、リンクが循環しています。開けません。"));
+    return kCodeWait;
+  }
   // What follows a hand-over runs only when it came back with nothing
   // handed over: the next association, then the viewer.
   if (const char* dot = std::strchr(EntryAt(entry).name, '.')) {

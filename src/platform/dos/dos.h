@@ -91,9 +91,27 @@ int DosSetAttributes(const char* path, uint8_t attr);
 // read when the search starts. The DTA holds the position (a copy of it goes
 // on from there); starting a new search in a DTA abandons the one it held.
 // 0 with the entry in *dta, kDosErrNoMoreFiles
-// at the end (also when nothing matches), 3 for a bad path.
+// at the end (also when nothing matches), 3 for a bad path, 5 for a
+// directory that is there but may not be listed (no read or search right).
 int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta);
 int DosFindNext(DosDta* dta);
+// The real size of the entry a search last put into the DTA: what its size
+// field says below 4 GiB, the whole 64-bit figure where that field is capped.
+uint64_t DosDtaFullSize(const DosDta* dta);
+// What the entry a search last put into the DTA is behind a symbolic link.
+// A link to a file or a directory inside the drive shows as that file or
+// directory (work over whole subtrees never goes through a directory link);
+// one that cannot be followed (its target missing, or links that lead in a
+// circle) and one that leads out of the drive show as themselves, a file
+// that cannot be opened.
+enum DosLinkKind : uint8_t {
+  kDosNoLink = 0,
+  kDosLinkToFile = 1,
+  kDosLinkToDir = 2,
+  kDosLinkBroken = 3,
+  kDosLinkOutside = 4,
+};
+DosLinkKind DosDtaLink(const DosDta* dta);
 
 // --- Drive facts ---------------------------------------------------------------
 

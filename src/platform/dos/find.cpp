@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -49,12 +50,16 @@ Search g_searches[kSearchSlots];
 uint32_t g_generation = 0;
 uint64_t g_clock = 0;
 
-// DTA bytes 0-10: magic, slot, generation, position of the next match.
+// DTA bytes 0-19: magic, slot, generation, position of the next match, and
+// of the entry found last its real size (the caller's size field is capped)
+// and what it is behind a link.
 struct DtaState {
   uint8_t magic;
   uint16_t slot;
   uint32_t generation;
   uint32_t position;
+  uint64_t full_size;
+  uint8_t link;  // DosLinkKind
 } __attribute__((packed));
 static_assert(sizeof(DtaState) <= sizeof(DosDta::reserved));
 
@@ -64,8 +69,10 @@ DtaState StateOf(const DosDta* dta) {
   return s;
 }
 
+// The entry's real size stays as the last fill left it.
 void PutState(DosDta* dta, uint16_t slot, uint32_t generation, uint32_t position) {
-  DtaState s{kDtaMagic, slot, generation, position};
+  const DtaState old = StateOf(dta);
+  DtaState s{kDtaMagic, slot, generation, position, old.full_size, old.link};
   std::memset(dta->reserved, 0, sizeof dta->reserved);
   std::memcpy(dta->reserved, &s, sizeof s);
 }
@@ -91,13 +98,18 @@ uint16_t TakeSlot() {
   return uint16_t(pick);
 }
 
-void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint32_t size, const std::string& name) {
+void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, const std::string& name,
+             uint8_t link = kDosNoLink) {
+  DtaState state = StateOf(dta);
+  state.full_size = size;
+  state.link = link;
+  std::memcpy(dta->reserved, &state, sizeof state);
   dta->attr = attr;
   uint16_t time, date;
   dosimpl::PackDosTime(st.st_mtime, &time, &date);
   dta->time = time;
   dta->date = date;
-  dta->size = size;
+  dta->size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
   std::memset(dta->name, 0, sizeof dta->name);
   std::memcpy(dta->name, name.data(), name.size() < 12 ? name.size() : 12);
 }
@@ -123,10 +135,17 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       return 0;
     }
     const dosimpl::NameEntry& e = s.names->entries[m];
-    if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since it was read
+    if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == EACCES) {  // the directory's search right went since the search began
+        Release(s);
+        PutState(dta, kNoSlot, 0, 0);
+        return kDosErrAccessDenied;
+      }
+      continue;  // gone since it was read
+    }
     dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
     if (!MaskAllows(shown.attr, s.mask)) continue;
-    FillDta(dta, shown.attr, shown.st, shown.size, e.dos);
+    FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos, shown.link);
     PutState(dta, slot, s.generation, position);
     return 0;
   }
@@ -152,7 +171,7 @@ int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
   if (!e.exists) return kDosErrNoMoreFiles;
   dosimpl::ShownEntry shown = dosimpl::ShowEntry(e);
   if (!MaskAllows(shown.attr, mask)) return kDosErrNoMoreFiles;
-  FillDta(dta, shown.attr, shown.st, shown.size, e.name);  // the look-up found the entry shown under this name
+  FillDta(dta, shown.attr, shown.st, shown.full_size, e.name, shown.link);  // the look-up found the entry shown under this name
   return 0;
 }
 
@@ -186,9 +205,18 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   // Stated before it is read: a change made while it is read makes the
   // remembered listing stale at once rather than hiding it.
   dosimpl::HostItems items;
-  if (fstat(e.dir.fd.Get(), &s.dir_st) != 0 || dosimpl::ReadFreshHostItems(e.dir.fd.Get(), &items) != 0) {
+  int read_err = 0;
+  if (fstat(e.dir.fd.Get(), &s.dir_st) != 0 || (read_err = dosimpl::ReadFreshHostItems(e.dir.fd.Get(), &items)) != 0) {
     Release(s);
-    return kDosErrPathNotFound;
+    return read_err == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
+  }
+  // Names that may be read but not looked at (no search right on the
+  // directory): the directory cannot be listed, which is no empty one.
+  struct stat first;
+  if (!items.empty() && fstatat(e.dir.fd.Get(), items[0].first.c_str(), &first, AT_SYMLINK_NOFOLLOW) != 0 &&
+      errno == EACCES) {
+    Release(s);
+    return kDosErrAccessDenied;
   }
   auto names = std::make_shared<dosimpl::DirNames>();
   dosimpl::ComputeNames(items, names.get(), e.dir.reserves_work_names);
@@ -212,6 +240,16 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     if (dosimpl::FcbMatch(pat, have)) s.matches.push_back(i);
   }
   return Next(s, slot, 0, dta);
+}
+
+uint64_t DosDtaFullSize(const DosDta* dta) {
+  const DtaState st = StateOf(dta);
+  return st.magic == kDtaMagic ? st.full_size : dta->size;
+}
+
+DosLinkKind DosDtaLink(const DosDta* dta) {
+  const DtaState st = StateOf(dta);
+  return st.magic == kDtaMagic && st.link <= kDosLinkOutside ? DosLinkKind(st.link) : kDosNoLink;
 }
 
 int DosFindNext(DosDta* dta) {

@@ -51,6 +51,10 @@ const std::vector<dev_t>& DevtmpfsDevices() {
   return devices;
 }
 
+}  // namespace
+
+namespace dosimpl {
+
 bool IsKernelFileSystem(int fd) {
   struct statfs fs {};
   if (fstatfs(fd, &fs) != 0) return false;
@@ -63,14 +67,14 @@ bool IsKernelFileSystem(int fd) {
   return std::find(dev.begin(), dev.end(), st.st_dev) != dev.end();
 }
 
-}  // namespace
+}  // namespace dosimpl
 
 bool DosDirIsOnKernelFileSystem(const char* path) {
   dosimpl::DosPathParts parts;
   if (dosimpl::ParseDosPath(path ? path : "", false, &parts) != 0) return false;
   dosimpl::HostDir dir;
   if (dosimpl::ResolveDir(parts.drive, parts.comps, parts.comps.size(), &dir) != 0 || dir.fd.Get() < 0) return false;
-  return IsKernelFileSystem(dir.fd.Get());
+  return dosimpl::IsKernelFileSystem(dir.fd.Get());
 }
 
 }  // namespace platform

@@ -12,4 +12,9 @@ namespace platform {
 // does not resolve.
 bool DosDirIsOnKernelFileSystem(const char* path);
 
+namespace dosimpl {
+// The same for a directory held open.
+bool IsKernelFileSystem(int fd);
+}  // namespace dosimpl
+
 }  // namespace platform

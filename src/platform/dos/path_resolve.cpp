@@ -185,7 +185,8 @@ int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, b
     if (e != 0) return e;
     if (readable) {
       int fd = openat(out->fd.Get(), ".", flags | O_CLOEXEC);
-      if (fd < 0) return kDosErrPathNotFound;
+      // A directory that is there but may not be listed is no missing one.
+      if (fd < 0) return errno == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
       out->fd.Reset(fd);
     }
   }

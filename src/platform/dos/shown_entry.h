@@ -1,13 +1,15 @@
-// What an entry shows in a search and to 4300h: a link to a regular file
-// inside the drive shows that file; any other link shows itself (its own
-// size and date), a plain file-like entry that is never a directory, so
-// recursive work never enters it and nothing outside the drive is told.
+// What an entry shows in a search and to 4300h: a link to a regular file or
+// a directory inside the drive shows that file or directory (a directory
+// link is entered, and recursive work is told it is a link); any other link
+// shows itself (its own size and date), a plain file-like entry that is
+// never a directory, so that nothing outside the drive is told.
 #pragma once
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 
+#include "platform/dos/dos.h"
 #include "platform/dos/path_resolve.h"
 
 namespace platform::dosimpl {
@@ -15,7 +17,9 @@ namespace platform::dosimpl {
 struct ShownEntry {
   struct stat st {};  // where the date comes from
   bool is_dir = false;
-  uint32_t size = 0;
+  uint32_t size = 0;       // capped at FFFFFFFFh, as DOS callers see it
+  uint64_t full_size = 0;  // the real size
+  uint8_t link = 0;        // DosLinkKind
   uint8_t attr = 0;
 };
 

@@ -1,5 +1,6 @@
 // Find first / find next: wildcards, attribute masks, "." and "..", labels, large directories.
 #include "dos_fixture.h"
+#include "../../support/other_user.h"
 
 namespace platform::testing {
 namespace {
@@ -115,18 +116,54 @@ TEST_F(DosTest, SearchFieldsAndTheEndOfTheSearch) {
   utimensat(AT_FDCWD, C("DATA.BIN").c_str(), ts, 0);
   DosDta dta = Entry("C:\\DATA.BIN");
   EXPECT_EQ(dta.size, 1234u);
+  EXPECT_EQ(DosDtaFullSize(&dta), 1234u);
   EXPECT_EQ(dta.date, uint16_t((21 << 9) | (6 << 5) | 17));
   EXPECT_EQ(dta.time, uint16_t((13 << 11) | (45 << 5) | 15));  // 31 s in 2-second steps
   EXPECT_EQ(DosFindNext(&dta), kDosErrNoMoreFiles);
   EXPECT_EQ(DosFindNext(&dta), kDosErrNoMoreFiles);
-  // Sizes are 32-bit: 4 GiB and more show as FFFFFFFFh (a sparse file costs nothing).
+  // Sizes are 32-bit: 4 GiB and more show as FFFFFFFFh (a sparse file costs
+  // nothing); the real size comes beside it, in a copy of the DTA too.
   { std::ofstream(C("HUGE.BIN")); }
   ASSERT_EQ(truncate(C("HUGE.BIN").c_str(), (off_t(5) << 30)), 0);
-  EXPECT_EQ(Entry("C:\\HUGE.BIN").size, 0xFFFFFFFFu);
+  const DosDta huge = Entry("C:\\HUGE.BIN");
+  EXPECT_EQ(huge.size, 0xFFFFFFFFu);
+  EXPECT_EQ(DosDtaFullSize(&huge), uint64_t(5) << 30);
+  ASSERT_EQ(DosFindFirst("C:\\*.BIN", 0x37, &dta), 0);
+  do {
+    EXPECT_EQ(DosDtaFullSize(&dta), std::string(dta.name) == "HUGE.BIN" ? uint64_t(5) << 30 : 1234u) << dta.name;
+  } while (DosFindNext(&dta) == 0);
   EXPECT_EQ(DosFindFirst("C:\\NOSUCH\\*.*", 0, &dta), kDosErrPathNotFound);
   EXPECT_EQ(DosFindFirst("C:\\", 0x37, &dta), kDosErrNoMoreFiles);
   EXPECT_EQ(DosFindFirst("", 0x37, &dta), kDosErrNoMoreFiles);  // an empty pattern finds nothing
   EXPECT_EQ(DosFindFirst("Q:\\*.*", 0x37, &dta), kDosErrPathNotFound);
+}
+
+// A directory that is there but may not be listed is no empty directory:
+// the search says access denied (mode 000; for a user without root also 111,
+// which can be entered, and 444, whose names show but cannot be looked at).
+TEST_F(DosTest, ADirectoryThatMayNotBeListedIsRefusedNotEmpty) {
+  for (const char* d : {"D000", "D111", "D444", "OPEN"}) {
+    fs::create_directories(C(d));
+    Write(C(std::string(d) + "/F.TXT"), "x");
+  }
+  chmod(C("D000").c_str(), 0000);
+  chmod(C("D111").c_str(), 0111);
+  chmod(C("D444").c_str(), 0444);
+  chmod(base_.c_str(), 0755);
+  DosDta dta{};
+  ASSERT_EQ(DosFindFirst("C:\\OPEN\\*.*", 0x37, &dta), 0);  // the root is held open from here on
+  ZOL_EXPECT_AS_USER_WITHOUT_ROOT([] {
+    std::string faults;
+    DosDta d{};
+    for (const char* dir : {"C:\\D000", "C:\\D111", "C:\\D444"}) {
+      const int r = DosFindFirst((std::string(dir) + "\\*.*").c_str(), 0x37, &d);
+      if (r != kDosErrAccessDenied) faults += std::string(dir) + " gave " + std::to_string(r) + "; ";
+    }
+    if (DosChangeDir("C:\\D111") != 0) faults += "D111 cannot be entered; ";
+    if (DosFindFirst("C:\\OPEN\\*.TXT", 0x37, &d) != 0 || std::string(d.name) != "F.TXT") faults += "OPEN lists no F.TXT; ";
+    if (DosFindFirst("C:\\NOSUCH\\*.*", 0x37, &d) != kDosErrPathNotFound) faults += "a missing directory is not 3; ";
+    return faults;
+  });
 }
 
 TEST_F(DosTest, NestedSearchesAndDeletingWhileSearching) {

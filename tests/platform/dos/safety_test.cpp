@@ -35,7 +35,10 @@ TEST_F(DosTest, AFileOpenForReadingIsNeverTruncatedUnderAnotherName) {
   EXPECT_EQ(Read(C("very long source name.txt")), "");
 }
 
-TEST_P(DosKernelTest, LinksToDirectoriesAreFileLikeEntries) {
+// A link to a directory inside the drive shows as a directory, and the
+// search says it is a link, so that recursive work never goes through it;
+// links that cannot be followed or lead out show as themselves.
+TEST_P(DosKernelTest, LinksShowWhatTheyLeadToAndSaySo) {
   fs::create_directories(C("REAL/INNER"));
   Write(C("REAL/INNER/F.TXT"), "f");
   Write(C("TARGET.TXT"), "target");
@@ -44,17 +47,35 @@ TEST_P(DosKernelTest, LinksToDirectoriesAreFileLikeEntries) {
   ASSERT_EQ(symlink("/etc", C("ETC").c_str()), 0);
   ASSERT_EQ(symlink("TARGET.TXT", C("TLINK.TXT").c_str()), 0);
   ASSERT_EQ(symlink("MISSING", C("DANGLE").c_str()), 0);
-  EXPECT_EQ(Entry("C:\\LOOP").attr & kAttrDirectory, 0);
-  EXPECT_EQ(Entry("C:\\REAL\\SELF").attr & kAttrDirectory, 0);
-  EXPECT_EQ(Entry("C:\\ETC").attr & kAttrDirectory, 0);
-  EXPECT_EQ(NameSet("C:\\*.*", 0x10), (std::set<std::string>{"REAL", "TARGET.TXT", "LOOP", "ETC", "TLINK.TXT",
-                                                             "DANGLE"}));
-  // Only REAL is a directory: a tree scan stops there.
-  std::vector<std::string> dirs;
+  ASSERT_EQ(symlink("CIRCLE", C("CIRCLE").c_str()), 0);
+  struct Case {
+    const char* path;
+    uint8_t directory;
+    DosLinkKind link;
+  } cases[] = {
+      {"C:\\REAL", kAttrDirectory, kDosNoLink},       {"C:\\LOOP", kAttrDirectory, kDosLinkToDir},
+      {"C:\\REAL\\SELF", kAttrDirectory, kDosLinkToDir}, {"C:\\ETC", 0, kDosLinkOutside},
+      {"C:\\TLINK.TXT", 0, kDosLinkToFile},            {"C:\\DANGLE", 0, kDosLinkBroken},
+      {"C:\\CIRCLE", 0, kDosLinkBroken},               {"C:\\TARGET.TXT", 0, kDosNoLink},
+  };
+  for (const Case& c : cases) {
+    const DosDta dta = Entry(c.path);
+    EXPECT_EQ(dta.attr & kAttrDirectory, c.directory) << c.path;
+    EXPECT_EQ(DosDtaLink(&dta), c.link) << c.path;
+  }
+  // The same through a listing, entry after entry in one DTA.
+  std::set<std::string> dirLinks, plainDirs;
   DosDta dta{};
-  for (int r = DosFindFirst("C:\\*.*", 0x10, &dta); r == 0; r = DosFindNext(&dta))
-    if (dta.attr & kAttrDirectory) dirs.push_back(dta.name);
-  EXPECT_EQ(dirs, std::vector<std::string>{"REAL"});
+  for (int r = DosFindFirst("C:\\*.*", 0x10, &dta); r == 0; r = DosFindNext(&dta)) {
+    if (!(dta.attr & kAttrDirectory)) continue;
+    (DosDtaLink(&dta) == kDosLinkToDir ? dirLinks : plainDirs).insert(dta.name);
+  }
+  EXPECT_EQ(plainDirs, (std::set<std::string>{"REAL"}));
+  EXPECT_EQ(dirLinks, (std::set<std::string>{"LOOP"}));
+  // Entered like the directory it leads to.
+  ASSERT_EQ(DosChangeDir("C:\\LOOP\\INNER"), 0);
+  EXPECT_EQ(Entry("F.TXT").size, 1u);
+  ASSERT_EQ(DosChangeDir("C:\\"), 0);
   // A link to a file shows and opens as its target.
   EXPECT_EQ(Entry("C:\\TLINK.TXT").size, 6u);
   uint16_t h;
