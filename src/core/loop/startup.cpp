@@ -4,6 +4,7 @@
 #include "dialogs/dialog_engine.h"
 #include "dialogs/history.h"
 #include "panel/panes.h"
+#include "viewers/quickview.h"
 
 namespace zol {
 
@@ -14,6 +15,7 @@ int StartUp(int argc, const char* const* argv) {
   BindDialogLayout(&g_Panel.screenRows);
   if (started != kStartUpReady) return started;
   DrawEmptyFrame();
+  InstallQuickViewer();
   return kStartUpReady;
 }
 
