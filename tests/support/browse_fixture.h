@@ -70,6 +70,24 @@ class KeyFeed : public platform::KbdSource {
   int empties_ = 0;
 };
 
+// The cells x1..x2 of row y as Shift-JIS text.
+inline std::string CellsText(int y, int x1 = 0, int x2 = 79) {
+  std::string out;
+  for (int x = x1; x <= x2; ++x) {
+    const uint16_t c = platform::CellCode(x, y);
+    if ((c & 0xFF00) == 0) {
+      out += char(c & 0xFF);
+      continue;
+    }
+    const uint16_t jis = uint16_t((((c & 0xFF) + 0x20) << 8) | ((c >> 8) & 0x7F));
+    const uint16_t sj = platform::JisToSjisCode(jis);
+    out += char(sj >> 8);
+    out += char(sj & 0xFF);
+    ++x;  // the right half of the character
+  }
+  return out;
+}
+
 // The launcher's block in conventional memory (no EMS).
 constexpr uint32_t kConvBlockFar = platform::SharedFar(platform::kLauncherConvOff);
 
@@ -157,23 +175,7 @@ class BrowseTest : public ::testing::Test {
   }
   void MakeDir(const std::string& rel) const { fs::create_directories(drive_ / rel); }
 
-  // The cells x1..x2 of row y as Shift-JIS text.
-  static std::string RowText(int y, int x1 = 0, int x2 = 79) {
-    std::string out;
-    for (int x = x1; x <= x2; ++x) {
-      const uint16_t c = platform::CellCode(x, y);
-      if ((c & 0xFF00) == 0) {
-        out += char(c & 0xFF);
-        continue;
-      }
-      const uint16_t jis = uint16_t((((c & 0xFF) + 0x20) << 8) | ((c >> 8) & 0x7F));
-      const uint16_t sj = platform::JisToSjisCode(jis);
-      out += char(sj >> 8);
-      out += char(sj & 0xFF);
-      ++x;  // the right half of the character
-    }
-    return out;
-  }
+  static std::string RowText(int y, int x1 = 0, int x2 = 79) { return CellsText(y, x1, x2); }
   static uint16_t AttrAt(int x, int y) { return platform::CellAttr(x, y); }
   static std::string Sj(const char* utf8) { return platform::Sj(utf8); }
 
