@@ -146,6 +146,10 @@ void QuickViewClose() {
 
 bool QuickViewIsOpen() { return g_Viewer.window != nullptr; }
 
-void InstallQuickViewer() { g_QuickViewHook = ShowEntry; }
+void InstallQuickViewer() {
+  // A window an earlier run left open goes before the frame is drawn anew.
+  QuickViewClose();
+  g_QuickViewHook = ShowEntry;
+}
 
 }  // namespace zol

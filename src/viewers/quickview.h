@@ -28,7 +28,8 @@ void QuickViewClose();
 bool QuickViewIsOpen();
 
 // Installs the viewer as g_QuickViewHook (panel/panes.h): entry N of the
-// file list is shown.
+// file list is shown. Called at the start of a run, before the frame is
+// drawn (a window still open from an earlier run is closed).
 void InstallQuickViewer();
 
 }  // namespace zol

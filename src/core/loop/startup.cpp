@@ -14,8 +14,8 @@ int StartUp(int argc, const char* const* argv) {
   BindHistoryPage(&g_Panel.ems);
   BindDialogLayout(&g_Panel.screenRows);
   if (started != kStartUpReady) return started;
-  DrawEmptyFrame();
   InstallQuickViewer();
+  DrawEmptyFrame();
   return kStartUpReady;
 }
 

@@ -67,6 +67,15 @@ TEST_F(MainLoopQuickView, WindowFollowsTheFocusAndCtrlV) {
   }
 }
 
+// A run that ends with the window open leaves nothing to the next run: its
+// start draws the frame without the window.
+TEST_F(MainLoopQuickView, ANewRunStartsWithoutTheWindow) {
+  Run("RIGHT");
+  ASSERT_TRUE(QuickViewIsOpen());
+  StartRun(32767, "C:\\WORK");
+  EXPECT_FALSE(QuickViewIsOpen());
+}
+
 TEST_F(MainLoopQuickView, TheTreePaneComesBackWhole) {
   Run("");
   const std::vector<std::string> tree = TreePane();
