@@ -13,24 +13,8 @@
 
 namespace {
 
-class BytesSource : public zol::LzhSource {
- public:
-  BytesSource(const uint8_t* data, size_t size) : data_(data), size_(uint32_t(std::min<size_t>(size, UINT32_MAX))) {}
-  int ReadAt(uint32_t position, uint8_t* buffer, int n) override {
-    if (position >= size_) return 0;
-    const uint32_t count = std::min<uint32_t>(uint32_t(n), size_ - position);
-    std::memcpy(buffer, data_ + position, count);
-    return int(count);
-  }
-  uint32_t Size() override { return size_; }
-
- private:
-  const uint8_t* data_;
-  uint32_t size_;
-};
-
 void CheckListing(const uint8_t* data, size_t size) {
-  BytesSource source(data, size);
+  zol::LzhBytesSource source(data, size);
   if (zol::LzhOpenSource(&source) != zol::kLzhOpened) return;
   zol::LzhEntry entry;
   size_t entries = 0;

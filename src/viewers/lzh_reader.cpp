@@ -63,6 +63,16 @@ int64_t FindFirstHeader(LzhSource* source) {
 
 }  // namespace
 
+LzhBytesSource::LzhBytesSource(const uint8_t* data, size_t size)
+    : data_(data), size_(size > UINT32_MAX ? UINT32_MAX : uint32_t(size)) {}
+
+int LzhBytesSource::ReadAt(uint32_t position, uint8_t* buffer, int n) {
+  if (position >= size_ || n <= 0) return 0;
+  const uint32_t count = uint32_t(n) < size_ - position ? uint32_t(n) : size_ - position;
+  std::memcpy(buffer, data_ + position, count);
+  return int(count);
+}
+
 int LzhOpenSource(LzhSource* source) {
   LzhClose();
   g_Archive.source = source;

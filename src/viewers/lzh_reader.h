@@ -2,6 +2,7 @@
 // behind its extraction code. One archive is open at a time, from LzhOpen to
 // LzhClose, during one listing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "viewers/lzh_header.h"
@@ -21,6 +22,18 @@ class LzhSource {
   // Up to n bytes from `position`; fewer at the end, -1 when reading fails.
   virtual int ReadAt(uint32_t position, uint8_t* buffer, int n) = 0;
   virtual uint32_t Size() = 0;
+};
+
+// Bytes in memory as an archive (they stay the caller's).
+class LzhBytesSource : public LzhSource {
+ public:
+  LzhBytesSource(const uint8_t* data, size_t size);
+  int ReadAt(uint32_t position, uint8_t* buffer, int n) override;
+  uint32_t Size() override { return size_; }
+
+ private:
+  const uint8_t* data_;
+  uint32_t size_;
 };
 
 // Opens the file (DOS path) and finds the first header: the first "-" that

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,13 @@ class KeyFeed : public platform::KbdSource {
     if (platform::KbdBufferCount() != 0) return true;
     if (++empties_ < 2) return true;
     empties_ = 0;
+    if (beforeKey) beforeKey();
     platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
     return true;
   }
   size_t used() const { return next_; }
+  // Called before each key is given: the screen shows what the key before did.
+  std::function<void()> beforeKey;
 
  private:
   std::vector<uint16_t> keys_;
@@ -177,6 +181,16 @@ class BrowseTest : public ::testing::Test {
 
   static std::string RowText(int y, int x1 = 0, int x2 = 79) { return CellsText(y, x1, x2); }
   static uint16_t AttrAt(int x, int y) { return platform::CellAttr(x, y); }
+  // Every row of the 25-row display: its text, then its attributes.
+  static std::vector<std::string> ScreenWithAttributes() {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 25; ++y) {
+      std::string row = RowText(y);
+      for (int x = 0; x < 80; ++x) row += char(AttrAt(x, y));
+      rows.push_back(row);
+    }
+    return rows;
+  }
   static std::string Sj(const char* utf8) { return platform::Sj(utf8); }
 
   // The file list's names in list order.

@@ -38,33 +38,6 @@ TEST(HelpLines, LinesAsTheViewerReadsThem) {
   for (const Case& c : cases) EXPECT_EQ(HelpLines(c.text), c.lines) << c.what;
 }
 
-// Keys typed one at a time when the viewer waits, with the help window's
-// rows noted each time before the next key arrives.
-class SnapshotFeed : public platform::KbdSource {
- public:
-  SnapshotFeed(std::vector<uint16_t> keys, int top) : keys_(std::move(keys)), top_(top) { platform::KbdSetSource(this); }
-  ~SnapshotFeed() override { platform::KbdSetSource(nullptr); }
-  SnapshotFeed(const SnapshotFeed&) = delete;
-  SnapshotFeed& operator=(const SnapshotFeed&) = delete;
-  bool Poll(int) override {
-    if (platform::KbdBufferCount() != 0) return true;
-    if (++empties_ < 2) return true;
-    empties_ = 0;
-    std::vector<std::string> rows;
-    for (int y = top_; y < top_ + 11; ++y) rows.push_back(CellsText(y, 1, 78));
-    snapshots.push_back(rows);
-    platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
-    return true;
-  }
-  std::vector<std::vector<std::string>> snapshots;
-
- private:
-  std::vector<uint16_t> keys_;
-  size_t next_ = 0;
-  int top_;
-  int empties_ = 0;
-};
-
 class HelpViewerTest : public BrowseTest {
  protected:
   void SetUp() override {
@@ -73,15 +46,6 @@ class HelpViewerTest : public BrowseTest {
     fs::create_directories(programDir_);
     MapDrive(25, programDir_);
     ASSERT_STREQ(g_Panel.programDir, "Z:\\");
-  }
-  static std::vector<std::string> Screen() {
-    std::vector<std::string> rows;
-    for (int y = 0; y < 25; ++y) {
-      std::string row = RowText(y);
-      for (int x = 0; x < 80; ++x) row += char(AttrAt(x, y));
-      rows.push_back(row);
-    }
-    return rows;
   }
   static std::string Padded(const std::string& s) { return s + std::string(78 - s.size(), ' '); }
   fs::path programDir_;
@@ -96,8 +60,15 @@ TEST_F(HelpViewerTest, PagesOfElevenLines) {
     for (int i = 1; i <= 25; ++i) out << "line " << i << "\r\n";
   }
   const int top = (25 - 12) / 2;
-  const std::vector<std::string> before = Screen();
-  SnapshotFeed feed({kDown, kDown, kDown, kUp, kRollUp, kRollDown, kRollDown, kRollDown}, top);
+  const std::vector<std::string> before = ScreenWithAttributes();
+  // The help window's text rows each time the viewer waits for a key.
+  std::vector<std::vector<std::string>> snapshots;
+  KeyFeed feed({kDown, kDown, kDown, kUp, kRollUp, kRollDown, kRollDown, kRollDown});
+  feed.beforeKey = [&] {
+    std::vector<std::string> rows;
+    for (int y = top; y < top + 11; ++y) rows.push_back(CellsText(y, 1, 78));
+    snapshots.push_back(rows);
+  };
   EXPECT_EQ(ShowHelp(), kCodeWait);
   auto page = [](int first, int count) {
     std::vector<std::string> rows;
@@ -107,8 +78,8 @@ TEST_F(HelpViewerTest, PagesOfElevenLines) {
   const std::vector<std::vector<std::string>> expected = {
       page(1, 11), page(12, 11), page(23, 3), page(23, 3),  // DOWN on the last page changes nothing
       page(12, 11), page(23, 3), page(12, 11), page(1, 11), page(1, 11)};
-  EXPECT_EQ(feed.snapshots, expected);
-  EXPECT_EQ(Screen(), before);  // ESC gives the screen back cell for cell
+  EXPECT_EQ(snapshots, expected);
+  EXPECT_EQ(ScreenWithAttributes(), before);  // ESC gives the screen back cell for cell
 }
 
 TEST_F(HelpViewerTest, TheWindowAndItsHeading) {
@@ -139,11 +110,11 @@ TEST_F(HelpViewerTest, TheWindowAndItsHeading) {
 }
 
 TEST_F(HelpViewerTest, NoHelpFileLeavesNothing) {
-  const std::vector<std::string> before = Screen();
+  const std::vector<std::string> before = ScreenWithAttributes();
   KeyFeed feed({kDown});
   EXPECT_EQ(ShowHelp(), kCodeWait);
   EXPECT_EQ(feed.used(), 0u);
-  EXPECT_EQ(Screen(), before);
+  EXPECT_EQ(ScreenWithAttributes(), before);
 }
 
 }  // namespace

@@ -33,17 +33,25 @@ inline std::string ExtChain(const ExtHeaders& ext) {
 }
 inline uint32_t FirstExtSize(const ExtHeaders& ext) { return ext.empty() ? 0 : uint32_t(ext[0].second.size() + 3); }
 
-inline std::string Level0(const std::string& name, uint16_t date, uint16_t time, const std::string& data = "") {
+// The fields of a level-0 or level-1 header up to the CRC; its length byte
+// is set by the caller once the header is whole.
+inline std::string DosHeader(uint8_t level, const std::string& name, uint16_t date, uint16_t time, uint32_t skip,
+                             uint32_t original) {
   std::string h = "  -lh0-";
-  PutDword(&h, uint32_t(data.size()));
-  PutDword(&h, uint32_t(data.size()));
+  PutDword(&h, skip);
+  PutDword(&h, original);
   PutWord(&h, time);
   PutWord(&h, date);
   h += '\x20';
-  h += '\x00';
+  h += char(level);
   h += char(name.size());
   h += name;
   PutWord(&h, 0);  // CRC
+  return h;
+}
+
+inline std::string Level0(const std::string& name, uint16_t date, uint16_t time, const std::string& data = "") {
+  std::string h = DosHeader(0, name, date, time, uint32_t(data.size()), uint32_t(data.size()));
   h[0] = char(h.size() - 2);
   return h + data;
 }
@@ -51,16 +59,7 @@ inline std::string Level0(const std::string& name, uint16_t date, uint16_t time,
 inline std::string Level1(const std::string& name, uint16_t date, uint16_t time, const ExtHeaders& ext,
                           const std::string& data = "") {
   const std::string chain = ExtChain(ext);
-  std::string h = "  -lh0-";
-  PutDword(&h, uint32_t(chain.size() + data.size()));
-  PutDword(&h, uint32_t(data.size()));
-  PutWord(&h, time);
-  PutWord(&h, date);
-  h += '\x20';
-  h += '\x01';
-  h += char(name.size());
-  h += name;
-  PutWord(&h, 0);  // CRC
+  std::string h = DosHeader(1, name, date, time, uint32_t(chain.size() + data.size()), uint32_t(data.size()));
   h += 'U';
   PutWord(&h, FirstExtSize(ext));
   h[0] = char(h.size() - 2);

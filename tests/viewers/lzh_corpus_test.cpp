@@ -36,21 +36,6 @@ std::string ReadAll(const fs::path& p) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class BytesSource : public LzhSource {
- public:
-  explicit BytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
-  int ReadAt(uint32_t position, uint8_t* buffer, int n) override {
-    if (position >= bytes_.size()) return 0;
-    const size_t count = std::min(size_t(n), bytes_.size() - position);
-    std::memcpy(buffer, bytes_.data() + position, count);
-    return int(count);
-  }
-  uint32_t Size() override { return uint32_t(bytes_.size()); }
-
- private:
-  std::string bytes_;
-};
-
 struct Expected {
   std::string name;
   int level = -1;
@@ -154,7 +139,7 @@ TEST(LzhCorpus, NamesAndStampsAsTheReferenceReadsThem) {
     const std::string bytes = ReadAll(f.path());
     if (!ShownAsArchive(rel, bytes)) continue;
     const std::vector<Expected> expected = ReadExpected(expectedFile);
-    BytesSource source(bytes);
+    LzhBytesSource source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ASSERT_EQ(LzhOpenSource(&source), kLzhOpened) << rel;
     ++archives;
     size_t i = 0;

@@ -12,21 +12,6 @@
 namespace zol::test {
 namespace {
 
-class MemorySource : public LzhSource {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  int ReadAt(uint32_t position, uint8_t* buffer, int n) override {
-    if (position >= bytes_.size()) return 0;
-    const size_t count = std::min(size_t(n), bytes_.size() - position);
-    std::memcpy(buffer, bytes_.data() + position, count);
-    return int(count);
-  }
-  uint32_t Size() override { return uint32_t(bytes_.size()); }
-
- private:
-  std::string bytes_;
-};
-
 struct Listed {
   std::string name;
   LzhEntry entry;
@@ -34,7 +19,7 @@ struct Listed {
 
 // Every entry LzhNext gives for the bytes, with the LzhOpenSource result.
 std::vector<Listed> List(const std::string& bytes, int* opened = nullptr) {
-  MemorySource source(bytes);
+  LzhBytesSource source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   std::vector<Listed> out;
   const int r = LzhOpenSource(&source);
   if (opened) *opened = r;

@@ -24,15 +24,6 @@ class QuickViewTest : public BrowseTest {
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(drive_ / name, std::ios::binary) << bytes;
   }
-  static std::vector<std::string> Screen() {
-    std::vector<std::string> rows;
-    for (int y = 0; y < 25; ++y) {
-      std::string row = RowText(y);
-      for (int x = 0; x < 80; ++x) row += char(AttrAt(x, y));
-      rows.push_back(row);
-    }
-    return rows;
-  }
   // Text row r of the open window (cells 2 .. 1 + width).
   static std::string TextRow(const QuickViewGeometry& g, int r) {
     return RowText(g.top + 1 + r, 2, 1 + g.width);
@@ -53,7 +44,7 @@ TEST_F(QuickViewTest, WindowKeepsClearOfTheTreeCursor) {
   } cases[] = {{0, 0, 15, 22}, {15, 0, 2, 9}, {10, 0, 2, 9}, {9, 0, 15, 22}, {0, 5, 15, 22}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.treeRow);
-    const std::vector<std::string> before = Screen();
+    const std::vector<std::string> before = ScreenWithAttributes();
     g_Panel.split = c.split;
     QuickViewOpen(c.treeRow);
     ASSERT_TRUE(QuickViewIsOpen());
@@ -68,7 +59,7 @@ TEST_F(QuickViewTest, WindowKeepsClearOfTheTreeCursor) {
     EXPECT_EQ(AttrAt(2, c.firstRow + 1), Cfg().Colors[Color_QVDat]);
     QuickViewClose();
     EXPECT_FALSE(QuickViewIsOpen());
-    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(ScreenWithAttributes(), before);
   }
 }
 
@@ -93,10 +84,10 @@ TEST_F(QuickViewTest, QVLineAndQVTabOutOfRange) {
   Cfg().QVLine = 1770;
   Cfg().QVTab = 0;
   Write("BIG.TXT", std::string(4000, '\t'));
-  const std::vector<std::string> before = Screen();
+  const std::vector<std::string> before = ScreenWithAttributes();
   QuickViewOpen(0);
   EXPECT_EQ(QuickViewShow("BIG.TXT"), 0);
-  const std::vector<std::string> after = Screen();
+  const std::vector<std::string> after = ScreenWithAttributes();
   EXPECT_EQ(after[1], before[1]);    // the pane box's top edge
   EXPECT_EQ(after[23], before[23]);  // and its bottom edge
   for (int y = 2; y <= 22; ++y) EXPECT_EQ(after[y].substr(40, 40), before[y].substr(40, 40)) << y;
@@ -156,10 +147,10 @@ TEST_F(QuickViewTest, UnreadableFileLeavesTheWindowAsItWas) {
   fs::create_directories(drive_ / "DIR.TXT");
   QuickViewOpen(0);
   ASSERT_EQ(QuickViewShow("SHOWN.TXT"), 0);
-  const std::vector<std::string> shown = Screen();
+  const std::vector<std::string> shown = ScreenWithAttributes();
   for (const char* name : {"PIPE.TXT", "DIR.TXT", "GONE.TXT"}) {
     EXPECT_EQ(QuickViewShow(name), 1) << name;
-    EXPECT_EQ(Screen(), shown) << name;
+    EXPECT_EQ(ScreenWithAttributes(), shown) << name;
   }
 }
 
