@@ -3,7 +3,8 @@
 # Builds the libFuzzer programs (build-fuzz/, clang with ASan + UBSan) and
 # fuzzes TARGET (one of fuzz/*_fuzz.cpp without the ending; all: every
 # one at once) for SECONDS each (default 600), starting from the seeds in
-# fuzz/seeds/TARGET/. Inputs found on the way collect in
+# fuzz/seeds/TARGET/ (for lzh also the archives of ../shared/lzh-corpus,
+# where it is). Inputs found on the way collect in
 # build-fuzz/corpus/TARGET/, faults in build-fuzz/artifacts/ (replay one with
 # build-fuzz/fuzz/fuzz_TARGET FILE). Exit status 0 only when no fault was
 # found; 77 when clang or libFuzzer is missing.
@@ -42,10 +43,19 @@ mkdir -p build-fuzz/artifacts
 pids=()
 for t in "${run[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
+  extra=()
+  if [ "$t" = lzh ]; then
+    for c in ../shared/lzh-corpus /work/shared/lzh-corpus; do
+      [ -d "$c/archives" ] || continue
+      # libFuzzer reads each seed directory without descending into it.
+      while IFS= read -r d; do extra+=("$d"); done < <(find "$c/archives" -type d)
+      break
+    done
+  fi
   # New inputs go into the first directory only: the seeds stay as committed.
   "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="build-fuzz/artifacts/$t-" "$@" \
-    "build-fuzz/corpus/$t" "fuzz/seeds/$t" >"build-fuzz/$t.log" 2>&1 &
+    "build-fuzz/corpus/$t" "fuzz/seeds/$t" "${extra[@]}" >"build-fuzz/$t.log" 2>&1 &
   pids+=($!)
 done
 failed=0

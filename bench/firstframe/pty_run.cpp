@@ -80,6 +80,23 @@ void Drain(Master& m, int ms, const std::string& text = "") {
   }
 }
 
+// Sends `keys` and waits for the output they cause to end: the time from the
+// sending to the last byte before `quiet_ms` of quiet (0 when nothing came).
+double TimeKey(Master& m, const std::string& keys, int quiet_ms) {
+  const auto t0 = Clock::now();
+  m.Send(keys);
+  Clock::time_point last = t0;
+  for (;;) {
+    const auto quiet_end = last + std::chrono::milliseconds(quiet_ms);
+    const auto now = Clock::now();
+    if (now >= quiet_end) break;
+    bool got = false;
+    if (!m.Read(int(std::chrono::duration_cast<std::chrono::milliseconds>(quiet_end - now).count()) + 1, &got)) break;
+    if (got) last = Clock::now();
+  }
+  return Ms(t0, last);
+}
+
 }  // namespace
 
 RunResult RunOnce(const RunPlan& plan) {
@@ -110,6 +127,8 @@ RunResult RunOnce(const RunPlan& plan) {
     Drain(m, plan.settle_ms);
     r.changed_later = m.screen().Text() != r.screen;
     r.kitty_keys = m.answers().KittyKeys();
+    for (const std::string& k : plan.keys) r.key_ms.push_back(TimeKey(m, k, plan.key_quiet_ms));
+    if (!plan.keys.empty()) r.screen = m.screen().Text();
     for (const QuitStep& step : plan.quit) {
       m.Send(r.kitty_keys && !step.kitty_keys.empty() ? step.kitty_keys : step.keys);
       if (!step.wait_for.empty()) Drain(m, 1000, step.wait_for);

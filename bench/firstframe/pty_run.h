@@ -33,6 +33,10 @@ struct RunPlan {
   int quiet_ms = 50;
   int timeout_ms = 10000;
   int settle_ms = 200;  // after the frame: watched for later changes, not timed
+  // Keys sent one at a time after the frame (and settle_ms), each timed from
+  // its sending to the last byte of output before key_quiet_ms of quiet.
+  std::vector<std::string> keys;
+  int key_quiet_ms = 30;
   std::vector<QuitStep> quit;
   int quit_ms = 2000;  // then it is killed
 };
@@ -48,7 +52,8 @@ struct RunResult {
   int status = -1;            // exit status, 128 + signal
   bool kitty_keys = false;    // it switched the kitty keyboard protocol on
   std::map<std::string, int> asked;
-  std::string screen;         // at the frame, or when it failed
+  std::vector<double> key_ms; // per key of RunPlan::keys (0 when nothing came)
+  std::string screen;         // at the frame (after the keys), or when it failed
   std::string error;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/sjis/sjis.h"
 
@@ -51,17 +52,32 @@ void UnpackDosTime(int16_t out[6], uint16_t date, uint16_t time) {
   out[5] = int16_t((time & 0x1F) * 2);
 }
 
+namespace {
+
+// How many of the first `limit` bytes of text[0..len) hold whole characters.
+size_t WholeBytes(const char* text, size_t len, size_t limit) {
+  size_t i = 0;
+  while (i < len && i < limit) {
+    const size_t step = platform::SjisCharLen(std::string_view(text, len), i);
+    if (i + step > limit) break;
+    i += step;
+  }
+  return i;
+}
+
+}  // namespace
+
 void FormatNameField(char dest[12], const char* name, bool lower) {
   std::memset(dest, ' ', 12);
   size_t len = strnlen(name, 12);
   const char* dot = static_cast<const char*>(std::memchr(name, '.', len));
+  // A double-byte character at a cut is left out whole.
   if (dot) {
     size_t base = size_t(dot - name);
-    std::memcpy(dest, name, base < 8 ? base : 8);
-    size_t ext = len - base;
-    std::memcpy(dest + 8, dot, ext < 4 ? ext : 4);
+    std::memcpy(dest, name, WholeBytes(name, base, 8));
+    std::memcpy(dest + 8, dot, WholeBytes(dot, len - base, 4));
   } else {
-    std::memcpy(dest, name, len);
+    std::memcpy(dest, name, WholeBytes(name, len, 12));
   }
   if (lower) LowerAsciiSjis(dest, 12);
 }

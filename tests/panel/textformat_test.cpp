@@ -76,6 +76,11 @@ TEST(FormatNameField, BaseFromCellZeroExtensionFromCellEight) {
       {"AUTOEXEC.BAT", false, "AUTOEXEC.BAT"},
       {"A.B", true, "a       .b  "},
       {".PROFILE", false, "        .PRO"},
+      // A double-byte character that would be cut at byte 8 or at the
+      // extension's fourth byte is left out whole.
+      {"ABCDEFG\x88\xA0.TX", false, "ABCDEFG .TX "},
+      {"A.BC\x88\xA0", false, "A       .BC "},
+      {"A.B\x88\xA0", false, "A       .B\x88\xA0"},
   };
   for (const Case& c : cases) {
     char field[12];

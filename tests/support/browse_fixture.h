@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,16 +60,37 @@ class KeyFeed : public platform::KbdSource {
     if (platform::KbdBufferCount() != 0) return true;
     if (++empties_ < 2) return true;
     empties_ = 0;
+    if (beforeKey) beforeKey();
     platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
     return true;
   }
   size_t used() const { return next_; }
+  // Called before each key is given: the screen shows what the key before did.
+  std::function<void()> beforeKey;
 
  private:
   std::vector<uint16_t> keys_;
   size_t next_ = 0;
   int empties_ = 0;
 };
+
+// The cells x1..x2 of row y as Shift-JIS text.
+inline std::string CellsText(int y, int x1 = 0, int x2 = 79) {
+  std::string out;
+  for (int x = x1; x <= x2; ++x) {
+    const uint16_t c = platform::CellCode(x, y);
+    if ((c & 0xFF00) == 0) {
+      out += char(c & 0xFF);
+      continue;
+    }
+    const uint16_t jis = uint16_t((((c & 0xFF) + 0x20) << 8) | ((c >> 8) & 0x7F));
+    const uint16_t sj = platform::JisToSjisCode(jis);
+    out += char(sj >> 8);
+    out += char(sj & 0xFF);
+    ++x;  // the right half of the character
+  }
+  return out;
+}
 
 // The launcher's block in conventional memory (no EMS).
 constexpr uint32_t kConvBlockFar = platform::SharedFar(platform::kLauncherConvOff);
@@ -157,24 +179,18 @@ class BrowseTest : public ::testing::Test {
   }
   void MakeDir(const std::string& rel) const { fs::create_directories(drive_ / rel); }
 
-  // The cells x1..x2 of row y as Shift-JIS text.
-  static std::string RowText(int y, int x1 = 0, int x2 = 79) {
-    std::string out;
-    for (int x = x1; x <= x2; ++x) {
-      const uint16_t c = platform::CellCode(x, y);
-      if ((c & 0xFF00) == 0) {
-        out += char(c & 0xFF);
-        continue;
-      }
-      const uint16_t jis = uint16_t((((c & 0xFF) + 0x20) << 8) | ((c >> 8) & 0x7F));
-      const uint16_t sj = platform::JisToSjisCode(jis);
-      out += char(sj >> 8);
-      out += char(sj & 0xFF);
-      ++x;  // the right half of the character
-    }
-    return out;
-  }
+  static std::string RowText(int y, int x1 = 0, int x2 = 79) { return CellsText(y, x1, x2); }
   static uint16_t AttrAt(int x, int y) { return platform::CellAttr(x, y); }
+  // Every row of the 25-row display: its text, then its attributes.
+  static std::vector<std::string> ScreenWithAttributes() {
+    std::vector<std::string> rows;
+    for (int y = 0; y < 25; ++y) {
+      std::string row = RowText(y);
+      for (int x = 0; x < 80; ++x) row += char(AttrAt(x, y));
+      rows.push_back(row);
+    }
+    return rows;
+  }
   static std::string Sj(const char* utf8) { return platform::Sj(utf8); }
 
   // The file list's names in list order.

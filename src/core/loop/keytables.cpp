@@ -17,6 +17,7 @@
 #include "panel/panes.h"
 #include "panel/pattern.h"
 #include "tree/browse.h"
+#include "viewers/viewers.h"
 
 namespace zol {
 
@@ -72,24 +73,6 @@ uint8_t CopyPathToStart() {
   return kCodeBell;
 }
 
-uint8_t ToggleQuickView() {
-  bool on;
-  {
-    LauncherAccess access(LauncherAccess::kFirstPage);
-    Launcher()->viewOptions ^= kViewQuick;
-    on = (Launcher()->viewOptions & kViewQuick) != 0;
-  }
-  if (!InTree()) {
-    if (on) {
-      QuickViewOpen();
-      if (g_QuickViewHook && g_RowTable[g_Loop.cursorRow] >= 0) g_QuickViewHook(g_RowTable[g_Loop.cursorRow]);
-    } else {
-      QuickViewClose();
-    }
-  }
-  return kCodeBell;
-}
-
 }  // namespace
 
 uint8_t MainKey(uint8_t code, uint16_t shift) {
@@ -100,9 +83,9 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
     case kKeyUp: case kKeyDown: case kKeyRollUp: case kKeyRollDown:
       return CursorMovementKey(pane, &row, code, shift);
     case kKeyLeft:
-      return FocusToTreePane(&pane, &row);
+      return FocusLeft();
     case kKeyRight:
-      return FocusToFilePane(&pane, &row);
+      return FocusRight();
     case kKeyTab:
       if (g_Panel.PendingOp != 0) return kCodeWait;
       return InTree() ? kKeyRight : kKeyLeft;
@@ -146,6 +129,9 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
         // The re-read that follows puts the file cursor back where it was
         // last noted: note it here, or it jumps.
         NoteFileCursor();
+        // The window's place changes with the split: the re-read that
+        // follows opens it again where it now belongs.
+        QuickViewClose();
         return NarrowTreeKey(pane);
       }
       return HandOverKey(kHandOverView, Cfg().Viewer);
@@ -175,7 +161,7 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
     case kCodeRedraw:
       return RedrawPanels(code, pane, &row, s.foundName);
     case kCodeReReadReturn: case kCodeReRead:
-      return Reread(code);
+      return RereadWithViewer(code);
     default:
       return kCodeBell;
   }

@@ -1,6 +1,6 @@
 // Entry points the main loop calls for commands that later parts of the
 // system bring (copy and move, delete and rename, directory commands, sort
-// dialog, pack, search, viewers, macro list). Until a command
+// dialog, pack, search, macro list). Until a command
 // exists its placeholder in loop_commands_later.cpp answers as a refusal,
 // so that its keys ring. A command that arrives takes its declaration into
 // its own header and its placeholder out of loop_commands_later.cpp (one
@@ -43,12 +43,6 @@ uint8_t Unpack(int16_t pane, int16_t row);
 
 // File search; it may change the active pane and the cursor row.
 uint8_t FindFiles(int16_t* pane, int16_t* row);
-
-// Viewers. The quick viewer shows the cursor file through g_QuickViewHook
-// (panel/panes.h), which the tree reaches too when the file cursor moves.
-uint8_t ShowHelp();
-void QuickViewOpen();
-void QuickViewClose();
 
 // The macro list: shown while GRPH is held, following the macro cursor.
 void MacroListFollow(uint16_t shift, uint16_t prevShift);

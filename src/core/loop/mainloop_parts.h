@@ -20,6 +20,18 @@ void SaveForReturn();
 // --- re-reading the directory, FEh and FFh (mainloop_reread.cpp) ---
 uint8_t Reread(uint8_t code);
 
+// --- the quick viewer's window follows the focus (mainloop_quickview.cpp) ---
+// RIGHT and LEFT: the focus changes, the window opened over the tree pane
+// when the file pane takes the focus with quick view on, closed when the
+// tree pane takes it back.
+uint8_t FocusRight();
+uint8_t FocusLeft();
+// CTRL+V: quick view on or off; in the file pane the window follows. F0h.
+uint8_t ToggleQuickView();
+// FEh and FFh: the re-read redraws the tree pane under the window, so the
+// window closes first and opens again when the file pane keeps the focus.
+uint8_t RereadWithViewer(uint8_t code);
+
 // --- the quit and clear-marks questions (mainloop_quit.cpp) ---
 uint8_t QuitOrClearMarks(uint16_t shift);
 

@@ -7,6 +7,7 @@
 #include "panel/panes.h"
 #include "core/panelstate.h"
 #include "screen/textscreen.h"
+#include "viewers/quickview.h"
 
 namespace zol {
 
@@ -19,6 +20,9 @@ bool FollowScreenSize() {
     view = Launcher()->viewOptions;
   }
   if (LayoutRows(measuredRows, view) == g_Panel.screenRows) return false;
+  // The window belongs to the old layout; the re-read that follows opens it
+  // again where the new one puts it.
+  QuickViewClose();
   SetScreenLayout(measuredRows, view);
   DrawEmptyFrame();
   return true;

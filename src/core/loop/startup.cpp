@@ -6,6 +6,7 @@
 #include "dialogs/dialog_engine.h"
 #include "dialogs/history.h"
 #include "panel/panes.h"
+#include "viewers/quickview.h"
 
 namespace zol {
 
@@ -16,6 +17,7 @@ int StartUp(int argc, const char* const* argv) {
   BindDialogLayout(&g_Panel.screenRows);
   BindMacroCursor(&g_Loop.macroCursor);
   if (started != kStartUpReady) return started;
+  InstallQuickViewer();
   DrawEmptyFrame();
   return kStartUpReady;
 }

@@ -109,7 +109,12 @@ TEST_F(Lifetime, AStoppedFileManagerGivesTheShellItsPromptAndFgBringsTheScreenBa
   EXPECT_EQ(FindOurs("ZOLMAIN.EXE"), zolmain);
   s.SendKeys({"Escape"});
   ASSERT_TRUE(s.WaitFor("終了しますか？")) << "the keys reach it again:\n" << s.Capture();
+  // Back from a stop the program lays its screen out again, as after a
+  // resize: the answer goes once that has settled.
+  s.WaitQuiet(300);
   s.SendKeys({"y"});
+  ASSERT_TRUE(s.WaitUntil([](const std::string& screen) { return screen.find("終了しますか？") == std::string::npos; }))
+      << s.Capture();
   s.SendText("echo ZOL-EXIT=$?\n");
   ASSERT_TRUE(s.WaitFor("ZOL-EXIT=0")) << s.Capture();
 }
