@@ -5,6 +5,7 @@
 namespace zol {
 
 PanelState g_Panel;
+char SavedDir[kPathSize];
 
 LauncherBlock* Launcher() { return reinterpret_cast<LauncherBlock*>(platform::FarPtr(g_Panel.launcherBlock)); }
 

@@ -26,6 +26,14 @@ constexpr int16_t kMarkMaxLimit = 2978;
 constexpr int16_t kMarkPathMaxLimit = 936;
 constexpr int16_t kQvLineLimit = 1770;
 
+// PendingOp: an operation waiting for its destination (0: none).
+constexpr uint16_t kPendingCopy = 0x0001;
+constexpr uint16_t kPendingMove = 0x0002;
+constexpr uint16_t kPendingTempMark = 0x0004;  // the command marked the cursor file itself
+constexpr uint16_t kPendingDirCopy = 0x0008;
+constexpr uint16_t kPendingUnpack = 0x0010;
+constexpr uint16_t kPendingRename = 0x0200;    // copy under names made from RenamePattern
+
 struct PanelState {
   // Launcher handle, EMS in use, launcher pages, history handle, history window.
   EmsState ems;
@@ -51,6 +59,10 @@ struct PanelState {
   platform::DosCriticalHandler savedCritVector;  // put back when ZOLMAIN ends
 };
 extern PanelState g_Panel;
+
+// The directory a copy, move or unpack was started from (full path, at most
+// 64 bytes and a NUL), where the panel returns with PathRestore.
+extern char SavedDir[kPathSize];
 
 // The LauncherBlock as a host pointer; only inside a LauncherAccess.
 LauncherBlock* Launcher();

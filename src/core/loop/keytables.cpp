@@ -11,6 +11,7 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "fileops/drive/driveinfo.h"
+#include "fileops/transfer.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
 #include "panel/pattern.h"

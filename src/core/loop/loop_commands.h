@@ -33,20 +33,6 @@ constexpr int16_t kNotHandedOver = -1;
 // needs no expansion, can be handed over so far.
 int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text);
 
-// The directory a copy, move or unpack was started from (full path, at most
-// 64 bytes and a NUL), where the panel returns with PathRestore.
-extern char SavedDir[65];
-
-// LogDsk: 0 when a drive was chosen, -1 when nothing is to be done.
-int16_t DriveSelect();
-
-// Copy and move: 25h when set up (the drive selection follows), F0h when
-// nothing can be copied; TransferMarked: a refresh code or 25h.
-uint8_t PrepareCopy(int16_t pane, int16_t entry);
-uint8_t PrepareMove(int16_t pane, int16_t entry);
-uint8_t PrepareRencpy(int16_t pane, int16_t entry);
-uint8_t TransferMarked(int16_t commandPane);
-
 // Directory commands.
 uint8_t PrepareDirectoryCopy(int16_t pane, uint16_t shift, int16_t treeRow);
 uint8_t CopyDirectories(int16_t pane, const char* path);

@@ -10,15 +10,6 @@ int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text) {
   return EndRunForCommand(kRequestRunListView, pane, row, text);
 }
 
-char SavedDir[65];
-
-int16_t DriveSelect() { return kNotBuilt; }
-
-uint8_t PrepareCopy(int16_t, int16_t) { return kCodeBell; }
-uint8_t PrepareMove(int16_t, int16_t) { return kCodeBell; }
-uint8_t PrepareRencpy(int16_t, int16_t) { return kCodeBell; }
-uint8_t TransferMarked(int16_t) { return kCodeBell; }
-
 uint8_t PrepareDirectoryCopy(int16_t, uint16_t, int16_t) { return kCodeBell; }
 uint8_t CopyDirectories(int16_t, const char*) { return kCodeBell; }
 uint8_t RemoveDirectories(int16_t) { return kCodeBell; }

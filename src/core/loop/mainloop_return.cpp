@@ -10,6 +10,8 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "core/loop/startup.h"
+#include "fileops/drive_select.h"
+#include "fileops/transfer.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
@@ -19,12 +21,6 @@
 namespace zol {
 
 namespace {
-
-constexpr uint16_t kPendingCopy = 0x0001;
-constexpr uint16_t kPendingMove = 0x0002;
-constexpr uint16_t kPendingTempMark = 0x0004;
-constexpr uint16_t kPendingDirCopy = 0x0008;
-constexpr uint16_t kPendingUnpack = 0x0010;
 
 constexpr int kExtBytes = 3;
 constexpr int kCommandBytes = kExtEntryLen - kExtBytes;
@@ -106,7 +102,6 @@ uint8_t ReturnKey() {
 uint8_t DriveSelection() {
   LoopState& s = g_Loop;
   int16_t chosen = DriveSelect();
-  if (chosen == kNotBuilt) return kCodeBell;
   if (chosen == 0) {
     g_FileList.cursorRow = 0;
     g_FileList.cursorEntry = 0;
@@ -118,6 +113,7 @@ uint8_t DriveSelection() {
   uint8_t next = kCodeWait;
   if (g_Panel.PendingOp & kPendingTempMark) {
     ToggleMark(-1);
+    if (g_Panel.markCount == 0) g_Panel.markedBytes = 0;
     if (Cfg().PathRestore && SavedDir[0] != 0) {
       platform::DosSetCurrentDrive((SavedDir[0] & 0xDF) - 'A');
       platform::DosChangeDir(SavedDir);

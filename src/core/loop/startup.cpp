@@ -108,7 +108,12 @@ void TakePanelFrom(const LauncherBlock* lb, int16_t measuredRows) {
 
 }  // namespace
 
-void DrawTitleBanner() { PutTextAttr(0, 0, TitleBanner(), Cfg().Colors[Color_Title]); }
+void DrawTitleBanner() {
+  // The banner is shorter than the row: the destination header of a pending
+  // copy (80 columns, blinking) must not survive past its end.
+  ClearRect(0, 0, 79, 0);
+  PutTextAttr(0, 0, TitleBanner(), Cfg().Colors[Color_Title]);
+}
 
 void DrawPaneBoxes() {
   const uint16_t attr = Cfg().Colors[Color_Frame];
