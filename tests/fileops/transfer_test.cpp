@@ -229,6 +229,56 @@ TEST_F(TransferTest, RencpyLeftWithEscTakesTheTemporaryMarkOff) {
   EXPECT_EQ(PrepareCopy(kTreePane, 0), kCodeBell);  // nothing marked, tree pane
 }
 
+TEST_F(TransferTest, FaultsPassTheFileOverAndTheSeriesGoesOn) {
+  MakeFile("SRC/GONE.TXT", 1);
+  MakeFile("SRC/OK.TXT", 2);
+  MakeFile("SRC/RO.TXT", 3);
+  ASSERT_EQ(mkfifo(Host("SRC/PIPE").c_str(), 0644), 0);
+  chmod(Host("SRC/RO.TXT").c_str(), 0444);
+  MakeDir("DST");
+  GoTo("C:\\SRC");
+  for (int16_t e = 0; e < g_FileList.count; ++e) ASSERT_EQ(ToggleMark(e), kMarkDone);
+  fs::remove(Host("SRC/GONE.TXT"));  // deleted between marking and moving
+  Transfer(PrepareMove, "C:\\SRC", "C:\\DST", {kReturnKey});
+  EXPECT_EQ(g_Panel.markCount, 0);
+  EXPECT_EQ(Read(Host("DST/OK.TXT")), "xx");
+  EXPECT_FALSE(fs::exists(Host("SRC/OK.TXT")));
+  // A read-only source is moved too: its attribute goes for the second attempt.
+  EXPECT_EQ(Read(Host("DST/RO.TXT")), "xxx");
+  EXPECT_FALSE(fs::exists(Host("SRC/RO.TXT")));
+  EXPECT_TRUE(fs::exists(Host("SRC/PIPE")));
+  EXPECT_FALSE(fs::exists(Host("DST/PIPE")));
+  EXPECT_FALSE(fs::exists(Host("DST/GONE.TXT")));
+}
+
+TEST_F(TransferTest, AMoveThatCannotWriteKeepsItsSources) {
+  MakeFile("SRC/A.TXT", 2);
+  MakeDir("DST");
+  platform::DriveConfig ro;
+  ro.present = true;
+  ro.host_root = Host("DST");
+  ro.readonly = true;
+  ASSERT_EQ(platform::DosMapDrive(4, ro), 0);  // E: read-only
+  struct Case {
+    const char* to;
+    bool removeFirst;  // the destination directory goes after it was chosen
+  } cases[] = {{"E:\\", false}, {"C:\\DST", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    MakeDir("DST");
+    GoTo("C:\\SRC");
+    Mark("A.TXT");
+    ASSERT_EQ(PrepareMove(kFilePane, 0), kCodeDriveSelect);
+    GoTo(c.to);
+    if (c.removeFirst) fs::remove_all(Host("DST"));
+    PacedKeys keys({kReturnKey});
+    TransferMarked(kFilePane);
+    EXPECT_EQ(Read(Host("SRC/A.TXT")), "xx");
+    EXPECT_FALSE(fs::exists(Host("DST/A.TXT")));
+    EXPECT_EQ(g_Panel.markCount, 0);
+  }
+}
+
 TEST_F(TransferTest, RenamePatternExamples) {
   struct Case {
     const char* pattern;
