@@ -4,8 +4,9 @@
 //   10,000 files of 4 KB                against cp -r
 //   a move of 1 GiB within one file system (a copy and a delete, as the
 //   file manager moves) against mv
-// Each figure is the best of three rounds; the ratios are reference / ours
-// (1.0: as fast as the reference; above: faster).
+// Each figure is the best of three rounds (one for the many small files);
+// the ratios are reference / ours (1.0: as fast as the reference; above:
+// faster). Arguments choose parts: big, many, move (default: all).
 #include <sys/stat.h>
 
 #include <chrono>
@@ -33,9 +34,9 @@ constexpr int kRounds = 3;
 
 fs::path g_base;
 
-double Best(const std::function<void()>& prepare, const std::function<bool()>& run) {
+double Best(const std::function<void()>& prepare, const std::function<bool()>& run, int rounds = kRounds) {
   double best = 1e30;
-  for (int i = 0; i < kRounds; ++i) {
+  for (int i = 0; i < rounds; ++i) {
     prepare();
     auto t0 = Clock::now();
     if (!run()) {
@@ -65,7 +66,13 @@ void Report(const char* what, double ours, const char* refName, double ref) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  auto part = [&](const char* name) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+      if (std::string(argv[i]) == name) return true;
+    return false;
+  };
   const char* dir = std::getenv("ZOL_BENCH_DIR");
   std::string tmpl = std::string(dir ? dir : "/tmp") + "/zol-copy-bench-XXXXXX";
   if (!mkdtemp(tmpl.data()) || platform::MachineCreate() != 0) return 1;
@@ -81,56 +88,68 @@ int main() {
   zol::Cfg() = zol::ShippedConfig();
 
   const fs::path big = g_base / "src" / "BIG.BIN", bigOut = g_base / "dst" / "BIG.BIN";
-  WriteBig(big);
-  WarmCache(big);
+  if (part("big") || part("move")) WriteBig(big);
   auto clear = [&] {
     fs::remove(bigOut);
     WarmCache(big);
   };
-  const double ours = Best(clear, [] { return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0; });
-  const double dd = Best(clear, [&] { return Shell("dd if=" + Q(big) + " of=" + Q(bigOut) + " bs=64k status=none"); });
-  const double cp = Best(clear, [&] { return Shell("cp --reflink=never " + Q(big) + " " + Q(bigOut)); });
-  Report("1 GiB file", ours, "dd bs=64k", dd);
-  Report("1 GiB file", ours, "cp --reflink=never", cp);
-
-  for (int i = 0; i < kSmallFiles; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%05d.DAT", i);
-    std::ofstream(g_base / "src" / "many" / name, std::ios::binary) << std::string(4096, char('a' + i % 26));
+  if (part("big")) {
+    const double ours =
+        Best(clear, [] { return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0; });
+    const double dd =
+        Best(clear, [&] { return Shell("dd if=" + Q(big) + " of=" + Q(bigOut) + " bs=64k status=none"); });
+    const double cp = Best(clear, [&] { return Shell("cp --reflink=never " + Q(big) + " " + Q(bigOut)); });
+    Report("1 GiB file", ours, "dd bs=64k", dd);
+    Report("1 GiB file", ours, "cp --reflink=never", cp);
   }
-  const fs::path manyOut = g_base / "dst" / "MANY";
-  auto clearMany = [&] {
-    fs::remove_all(manyOut);
-    fs::create_directories(manyOut);
-  };
-  const double oursMany = Best(clearMany, [] {
-    for (int i = 0; i < kSmallFiles; ++i) {
-      char src[32], dst[32];
-      std::snprintf(src, sizeof src, "C:\\MANY\\F%05d.DAT", i);
-      std::snprintf(dst, sizeof dst, "D:\\MANY\\F%05d.DAT", i);
-      if (zol::CopyOneFile(dst, src, zol::SameNameOverwrite) != 0) return false;
-    }
-    return true;
-  });
-  const double cpMany = Best([&] { fs::remove_all(manyOut); },
-                             [&] { return Shell("cp -r " + Q(g_base / "src" / "many") + " " + Q(manyOut)); });
-  Report("10,000 files of 4 KB", oursMany, "cp -r", cpMany);
 
-  // A move within one file system: the source comes back before each round.
-  const fs::path moved = g_base / "src" / "MOVED.BIN";
-  auto restore = [&] {
-    if (fs::exists(bigOut)) fs::rename(bigOut, big);
-    WarmCache(big);
-  };
-  const double oursMove = Best(restore, [] {
-    return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0 &&
-           platform::DosDelete("C:\\BIG.BIN") == 0;
-  });
-  const double mv = Best([&] {
-    restore();
-    fs::remove(moved);
-  }, [&] { return Shell("mv " + Q(big) + " " + Q(moved)) && (fs::rename(moved, bigOut), true); });
-  Report("move of 1 GiB, one file system", oursMove, "mv", mv);
+  if (part("many")) {
+    for (int i = 0; i < kSmallFiles; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%05d.DAT", i);
+      std::ofstream(g_base / "src" / "many" / name, std::ios::binary) << std::string(4096, char('a' + i % 26));
+    }
+    const fs::path manyOut = g_base / "dst" / "MANY";
+    auto clearMany = [&] {
+      fs::remove_all(manyOut);
+      fs::create_directories(manyOut);
+    };
+    const double oursMany = Best(
+        clearMany,
+        [] {
+          for (int i = 0; i < kSmallFiles; ++i) {
+            char src[32], dst[32];
+            std::snprintf(src, sizeof src, "C:\\MANY\\F%05d.DAT", i);
+            std::snprintf(dst, sizeof dst, "D:\\MANY\\F%05d.DAT", i);
+            if (zol::CopyOneFile(dst, src, zol::SameNameOverwrite) != 0) return false;
+          }
+          return true;
+        },
+        1);
+    const double cpMany = Best([&] { fs::remove_all(manyOut); },
+                               [&] { return Shell("cp -r " + Q(g_base / "src" / "many") + " " + Q(manyOut)); });
+    Report("10,000 files of 4 KB", oursMany, "cp -r", cpMany);
+  }
+
+  if (part("move")) {
+    // A move within one file system: the source comes back before each round.
+    const fs::path moved = g_base / "src" / "MOVED.BIN";
+    auto restore = [&] {
+      if (fs::exists(bigOut)) fs::rename(bigOut, big);
+      WarmCache(big);
+    };
+    const double oursMove = Best(restore, [] {
+      return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0 &&
+             platform::DosDelete("C:\\BIG.BIN") == 0;
+    });
+    const double mv = Best(
+        [&] {
+          restore();
+          fs::remove(moved);
+        },
+        [&] { return Shell("mv " + Q(big) + " " + Q(moved)) && (fs::rename(moved, bigOut), true); });
+    Report("move of 1 GiB, one file system", oursMove, "mv", mv);
+  }
 
   fs::remove_all(g_base);
   return 0;

@@ -84,9 +84,9 @@ class Temporary {
     open_ = r == platform::kDosOk;
     return r;
   }
-  int Commit(const char* destination) {
+  int Commit(bool* shown) {
     open_ = false;
-    return platform::DosCommitTemporary(h_, destination);
+    return platform::DosCommitTemporary(h_, shown);
   }
   uint16_t get() const { return h_; }
 
@@ -104,7 +104,7 @@ Transfer Pump(uint16_t from, uint16_t to, const TransferBuffer& buffer, uint64_t
     if (platform::DosRead(from, buffer.data(), buffer.bytes(), &got) != platform::kDosOk) return Transfer::ReadFailed;
     if (got == 0) return Transfer::Complete;
     uint16_t put = 0;
-    if (platform::DosWrite(to, buffer.data(), got, &put) != platform::kDosOk || put < got) return Transfer::Short;
+    if (platform::DosWriteTemporary(to, buffer.data(), got, &put) != platform::kDosOk || put < got) return Transfer::Short;
     done += got;
     if (progress) progress->Advance(done, total);
     if (got < buffer.bytes()) return Transfer::Complete;
@@ -151,18 +151,22 @@ CopyResult CopyOneFile(const char* destination, const char* source, int16_t poli
       case Transfer::ReadFailed: return CopyOpenFailed;
     }
   }
+  // The last bytes may still wait to be written: a disk that fills there is full too.
+  if (platform::DosFlushTemporary(out.get()) != platform::kDosOk) return CopyDiskFull;
 
   // The stamp goes on through the open temporary, the host facts after it
   // (they may replace it by the source's exact time), the DOS attributes
   // last: read-only is the owner write bit.
   const bool stamped = platform::DosSetFileTime(out.get(), src.time, src.date) == platform::kDosOk;
-  platform::DosCarryHostFacts(source, out.get());
-  if (out.Commit(destination) != platform::kDosOk) return CopyOpenFailed;
+  const bool carried = platform::DosCarryHostFacts(source, out.get()) == platform::kDosOk;
+  bool shown = true;
+  if (out.Commit(&shown) != platform::kDosOk) return CopyOpenFailed;
   if (!stamped) return CopyOpenFailed;
-  // Where the destination's 8.3 name shows another host file (the copy kept
-  // a long name it has there), the attributes are those the host facts gave.
-  if (platform::DosIsSameFile(destination, destination))
-    platform::DosSetAttributes(destination, uint8_t(src.attr & ~platform::kAttrDirectory));
+  // Read-only alone came with the host mode bits; where the destination's
+  // 8.3 name shows another host file (the copy kept its long name beside
+  // it), the attributes are those the host facts gave.
+  const uint8_t attrs = uint8_t(src.attr & ~platform::kAttrDirectory);
+  if (shown && (!carried || (attrs & ~platform::kAttrReadOnly) != 0)) platform::DosSetAttributes(destination, attrs);
   return CopyDone;
 }
 

@@ -194,10 +194,10 @@ TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
   fs::create_directories(small);
   MakeFile("SRC/TINY.TXT", 10);
   Write(Host("SRC/BIG.BIN"), std::string(50000, 'b'));
+  Write(Host("SRC/BIGGER.BIN"), std::string(150000, 'g'));
   Write(Host("SRC/HUGE.BIN"), "");
   ASSERT_EQ(truncate(Host("SRC/HUGE.BIN").c_str(), (off_t(1) << 32) + 5), 0);  // 4 GiB + 5, sparse
-  bool skipped = false;
-  const std::string what = InSmallFs(small, 64 * 1024, [&]() -> std::string {
+  ExpectInSmallFs(small, 64 * 1024, [&]() -> std::string {
     MapDrive(4, small);
     platform::DosFreeSpaceExact free{};
     if (platform::DosGetFreeSpaceExact(5, &free) != 0) return "no free space figures";
@@ -214,7 +214,9 @@ TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
     // An overwrite is not tested first: the write falls short, the old file stays.
     Write(small + "/FILL", std::string(40000, 'f'));
     Write(small + "/BIG.BIN", "old contents");
+    // Short at the last bytes, and short in the middle of the file.
     if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIG.BIN", SameNameOverwrite) != CopyDiskFull) return "short write not seen";
+    if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIGGER.BIN", SameNameOverwrite) != CopyDiskFull) return "short block not seen";
     if (Read(small + "/BIG.BIN") != "old contents") return "old destination damaged";
     if (Temporaries(small) != 0) return "a temporary was left";
     // With room again, the same file copies afresh.
@@ -222,9 +224,7 @@ TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
     if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIG.BIN", SameNameOverwrite) != CopyDone) return "retry failed";
     if (Read(small + "/BIG.BIN") != std::string(50000, 'b')) return "retry incomplete";
     return "";
-  }, &skipped);
-  if (skipped) GTEST_SKIP() << "no tmpfs can be mounted here (neither root nor unshare -rm)";
-  EXPECT_EQ(what, "");
+  });
 }
 
 }  // namespace

@@ -20,27 +20,11 @@ constexpr uint16_t kTKey = Key(0x14, 't');
 constexpr uint16_t kUKey = Key(0x16, 'u');
 constexpr uint16_t kDKey = Key(0x1F, 'd');
 
-// Keys for dialogs that follow each other: a key is handed out only after
-// the program found the buffer empty three times, since a dialog's read
-// looks once more and the next dialog's drain once before it reads.
-class PacedKeys : public platform::KbdSource {
- public:
-  explicit PacedKeys(std::vector<uint16_t> keys) : keys_(std::move(keys)) { platform::KbdSetSource(this); }
-  ~PacedKeys() override { platform::KbdSetSource(nullptr); }
-  PacedKeys(const PacedKeys&) = delete;
-  PacedKeys& operator=(const PacedKeys&) = delete;
-  bool Poll(int) override {
-    if (platform::KbdBufferCount() != 0 || ++empties_ < 3) return true;
-    empties_ = 0;
-    platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
-    return true;
-  }
-  size_t used() const { return next_; }
-
- private:
-  std::vector<uint16_t> keys_;
-  size_t next_ = 0;
-  int empties_ = 0;
+// Keys for dialogs that follow each other: a dialog's read looks at the
+// buffer once more after its key and the next dialog's drain once before it
+// reads, so a key is handed out only after three empty looks.
+struct PacedKeys : KeyFeed {
+  explicit PacedKeys(std::vector<uint16_t> keys) : KeyFeed(std::move(keys), 3) {}
 };
 
 class TransferTest : public BrowseTest {
@@ -304,8 +288,7 @@ TEST_F(TransferTest, DiskFullAnswers) {
   MakeFile("SRC/BIG.BIN", 100000);
   MakeFile("SRC/SMALL.TXT", 10);
   MakeDir("OTHER");
-  bool skipped = false;
-  const std::string what = InSmallFs(small, 64 * 1024, [&]() -> std::string {
+  ExpectInSmallFs(small, 64 * 1024, [&]() -> std::string {
     MapDrive(4, small);
     { std::ofstream(small + "/BIG.BIN") << "old"; }
     // D: a new destination is asked for with the marks as they are.
@@ -344,9 +327,7 @@ TEST_F(TransferTest, DiskFullAnswers) {
     for (auto& e : fs::directory_iterator(small))
       if (e.path().filename() != "BIG.BIN") return "left over: " + e.path().filename().string();
     return "";
-  }, &skipped);
-  if (skipped) GTEST_SKIP() << "no tmpfs can be mounted here (neither root nor unshare -rm)";
-  EXPECT_EQ(what, "");
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // text; an empty text is a pass.
 #pragma once
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -72,6 +73,14 @@ inline std::string InSmallFs(const std::string& dir, size_t bytes, const std::fu
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally: " + what;
   return what;
+}
+
+// The same inside a test: its verdict, or the test skipped with the reason.
+inline void ExpectInSmallFs(const std::string& dir, size_t bytes, const std::function<std::string()>& body) {
+  bool skipped = false;
+  const std::string what = InSmallFs(dir, bytes, body, &skipped);
+  if (skipped) GTEST_SKIP() << "no tmpfs can be mounted here (neither as root nor with unshare -rm)";
+  EXPECT_EQ(what, "");
 }
 
 }  // namespace zol::test

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/dos/critical_internal.h"
+#include "platform/dos/copy_temporaries.h"
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/handles.h"
@@ -25,23 +26,10 @@ namespace platform {
 namespace {
 
 using dosimpl::HostEntry;
+using dosimpl::Temporary;
+using dosimpl::TemporaryOf;
 
-struct Temporary {
-  bool used = false;
-  std::string path;  // host path of the temporary
-  std::string dir;   // host directory it is in (that of the copy target)
-  dev_t dev = 0;     // the file, so that a handle number used again later
-  ino_t ino = 0;     // is never taken for it
-};
 Temporary g_temporaries[dosimpl::kHandleCount];
-
-Temporary* TemporaryOf(uint16_t handle) {
-  if (handle >= dosimpl::kHandleCount || !g_temporaries[handle].used) return nullptr;
-  const dosimpl::OpenFile* f = dosimpl::FileOf(handle);
-  Temporary* t = &g_temporaries[handle];
-  if (!f || f->dev != t->dev || f->ino != t->ino) return nullptr;
-  return t;
-}
 
 std::string DirOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -63,7 +51,8 @@ int FollowInside(const HostEntry& e, const std::string& path, std::string* real)
 }
 
 // The host file a copy to `dest` stands for (it may not exist yet).
-int CopyTarget(const char* dest, HostEntry* e, std::string* target) {
+// *shown: false when the destination's 8.3 name shows another file than the target.
+int CopyTarget(const char* dest, HostEntry* e, std::string* target, bool* shown = nullptr) {
   int r = dosimpl::ResolveEntry(dest, false, e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e->name.empty()) return kDosErrPathNotFound;
@@ -73,7 +62,9 @@ int CopyTarget(const char* dest, HostEntry* e, std::string* target) {
     // The alias stands for its long name here too, whatever shows under
     // the same 8.3 name in this directory.
     *target = dosimpl::JoinHost(e->dir.host, long_name);
+    if (shown) *shown = !e->exists;
   } else {
+    if (shown) *shown = true;
     *target = e->host_path;
   }
   struct stat st;
@@ -123,13 +114,37 @@ bool StillOurs(const std::string& path, dev_t dev, ino_t ino) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
 }
 
+// Closes a temporary's handle (its time stamp goes on) and forgets it.
+bool CloseTemporary(uint16_t handle, Temporary* temp, dosimpl::OpenFile* f) {
+  Temporary* t = TemporaryOf(handle);
+  if (!t) return false;
+  *temp = std::move(*t);
+  *t = Temporary{};
+  *f = *dosimpl::FileOf(handle);
+  DosClose(handle);
+  return true;
+}
+
 }  // namespace
+
+namespace dosimpl {
+
+Temporary* TemporaryOf(uint16_t handle) {
+  if (handle >= kHandleCount || !g_temporaries[handle].used) return nullptr;
+  const OpenFile* f = FileOf(handle);
+  Temporary* t = &g_temporaries[handle];
+  if (!f || f->dev != t->dev || f->ino != t->ino) return nullptr;
+  return t;
+}
+
+}  // namespace dosimpl
 
 int DosCreateTemporary(const char* dest, uint16_t* handle) {
   MachineTick();
   HostEntry e;
   std::string target;
-  int r = CopyTarget(dest, &e, &target);
+  bool shown = true;
+  int r = CopyTarget(dest, &e, &target, &shown);
   if (r != 0) return r;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
@@ -149,45 +164,48 @@ int DosCreateTemporary(const char* dest, uint16_t* handle) {
   f.access = kOpenReadWrite;
   f.drive = e.dir.drive;
   *handle = dosimpl::AddHandle(f);
-  g_temporaries[*handle] = Temporary{true, path, DirOf(target), st.st_dev, st.st_ino};
+  Temporary& t = g_temporaries[*handle];
+  t = Temporary{};
+  t.used = true;
+  t.path = path;
+  t.dir = DirOf(target);
+  t.target = target;
+  t.shown = shown;
+  t.dev = st.st_dev;
+  t.ino = st.st_ino;
   return 0;
 }
 
-int DosCommitTemporary(uint16_t handle, const char* dest) {
+int DosCommitTemporary(uint16_t handle, bool* shown) {
   MachineTick();
-  Temporary* t = TemporaryOf(handle);
-  if (!t) return kDosErrInvalidHandle;
-  const Temporary temp = *t;
-  *t = Temporary{};
-  const dosimpl::OpenFile f = *dosimpl::FileOf(handle);
-  DosClose(handle);
-  HostEntry e;
-  std::string target;
-  int r = CopyTarget(dest, &e, &target);
-  // The destination must still be where the temporary was made, and the
-  // temporary still ours, or nothing is put anywhere.
-  if (r == 0 && DirOf(target) != temp.dir) r = kDosErrAccessDenied;
-  if (r == 0 && !StillOurs(temp.path, f.dev, f.ino)) r = kDosErrAccessDenied;
+  const int flushed = DosFlushTemporary(handle);
+  if (flushed != 0 && TemporaryOf(handle)) {
+    DosDiscardTemporary(handle);
+    return flushed;
+  }
+  Temporary temp;
+  dosimpl::OpenFile f;
+  if (!CloseTemporary(handle, &temp, &f)) return kDosErrInvalidHandle;
+  // The temporary must still be ours, or nothing is put anywhere.
+  int r = StillOurs(temp.path, f.dev, f.ino) ? 0 : kDosErrAccessDenied;
   if (r == 0) {
     int err = 0;
     int c = dosimpl::HostCall(f.drive, kCritAreaDirectory | kCritWrite, [&] {
-      return rename(temp.path.c_str(), target.c_str()) == 0 ? 0 : errno;
+      return rename(temp.path.c_str(), temp.target.c_str()) == 0 ? 0 : errno;
     }, &err);
     r = c > 0 ? c : c < 0 ? dosimpl::DosErrorOf(err, kDosErrPathNotFound) : 0;
   }
   if (r != 0 && StillOurs(temp.path, f.dev, f.ino)) unlink(temp.path.c_str());
   dosimpl::ForgetDir(temp.dir);
+  if (shown) *shown = temp.shown;
   return r;
 }
 
 int DosDiscardTemporary(uint16_t handle) {
   MachineTick();
-  Temporary* t = TemporaryOf(handle);
-  if (!t) return kDosErrInvalidHandle;
-  const Temporary temp = *t;
-  *t = Temporary{};
-  const dosimpl::OpenFile f = *dosimpl::FileOf(handle);
-  DosClose(handle);
+  Temporary temp;
+  dosimpl::OpenFile f;
+  if (!CloseTemporary(handle, &temp, &f)) return kDosErrInvalidHandle;
   if (StillOurs(temp.path, f.dev, f.ino)) unlink(temp.path.c_str());
   dosimpl::ForgetDir(temp.dir);
   return 0;
@@ -206,6 +224,8 @@ bool DosIsSameFile(const char* source, const char* dest) {
 
 int DosCarryHostFacts(const char* source, uint16_t handle) {
   MachineTick();
+  // What is still staged is written first, so the time set below stays.
+  if (int r = DosFlushTemporary(handle); r != 0) return r;
   dosimpl::OpenFile* f = dosimpl::FileOf(handle);
   if (!f) return kDosErrInvalidHandle;
   HostEntry s;

@@ -88,13 +88,29 @@ int DosSetAttributes(const char* path, uint8_t attr);
 // copy keeps it, and a file that only shows under the same 8.3 name in the
 // destination directory is never written), a link to a file is its target.
 
+// MS-DOS's "insufficient disk space": a temporary whose staged writes did
+// not all reach the disk.
+constexpr int kDosErrDiskFull = 0x27;
+
 // Creates the temporary for a copy to `dest`, opened read/write. 0; 3 when
 // the directory is missing; 5 when the destination is a directory; what the
 // critical error handler answered for a write-protected drive.
 int DosCreateTemporary(const char* dest, uint16_t* handle);
 // Closes the temporary (a time stamp set on it stays) and renames it over
-// the copy target of `dest`, atomically. On failure the temporary is removed.
-int DosCommitTemporary(uint16_t handle, const char* dest);
+// the copy target of the destination it was made for, atomically. On
+// failure the temporary is removed (kDosErrDiskFull when the last staged
+// bytes did not fit). *shown (if given): whether the copy now
+// shows under the destination's 8.3 name (not when that name shows another
+// file and the copy kept its long name beside it).
+int DosCommitTemporary(uint16_t handle, bool* shown = nullptr);
+// 40h for a temporary: the bytes are staged and go to the host in whole,
+// aligned 64 KiB blocks. *done < count as soon as a block fell short (a full
+// disk); any other handle is written as DosWrite does.
+int DosWriteTemporary(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+// Writes what is still staged: 0, kDosErrDiskFull when any write fell
+// short, or the error of a critical error answered fail. Commit and the host
+// facts flush first themselves.
+int DosFlushTemporary(uint16_t handle);
 // Closes and removes the temporary.
 int DosDiscardTemporary(uint16_t handle);
 // True when `source` and the copy target of `dest` are one host file

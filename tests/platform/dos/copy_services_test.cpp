@@ -38,7 +38,7 @@ TEST_F(DosTest, ATemporaryReplacesTheDestinationOnlyWhenCommitted) {
   ASSERT_EQ(Temporaries(C()).size(), 1u);
   EXPECT_EQ(Names("C:\\*.*", 0x31), std::vector<std::string>{"OLD.TXT"});
   EXPECT_EQ(Names("C:\\*.*", 0x37).size(), 2u);
-  ASSERT_EQ(DosCommitTemporary(h, "C:\\OLD.TXT"), 0);
+  ASSERT_EQ(DosCommitTemporary(h), 0);
   EXPECT_EQ(Read(C("OLD.TXT")), "new");
   EXPECT_TRUE(Temporaries(C()).empty());
 
@@ -47,7 +47,7 @@ TEST_F(DosTest, ATemporaryReplacesTheDestinationOnlyWhenCommitted) {
   ASSERT_EQ(DosDiscardTemporary(h), 0);
   EXPECT_FALSE(fs::exists(C("NEW.TXT")));
   EXPECT_TRUE(Temporaries(C()).empty());
-  EXPECT_EQ(DosCommitTemporary(h, "C:\\NEW.TXT"), kDosErrInvalidHandle);
+  EXPECT_EQ(DosCommitTemporary(h), kDosErrInvalidHandle);
 }
 
 TEST_F(DosTest, AStaleTemporaryIsRemovedWhenTheNextCopyMeetsIt) {
@@ -55,7 +55,7 @@ TEST_F(DosTest, AStaleTemporaryIsRemovedWhenTheNextCopyMeetsIt) {
   DosResetProcess();  // the program ended without finishing the copy
   ASSERT_EQ(Temporaries(C()).size(), 1u);
   uint16_t h = WriteTemporary("C:\\A.TXT", "fresh");
-  ASSERT_EQ(DosCommitTemporary(h, "C:\\A.TXT"), 0);
+  ASSERT_EQ(DosCommitTemporary(h), 0);
   EXPECT_EQ(Read(C("A.TXT")), "fresh");
   EXPECT_TRUE(Temporaries(C()).empty());
 }
@@ -68,7 +68,7 @@ TEST_F(DosTest, TemporariesAreRefusedWhereNoFileCanGo) {
   // A directory that went between the create and the commit: nothing is put anywhere.
   h = WriteTemporary("C:\\SUB\\X.TXT", "x");
   fs::remove_all(C("SUB"));
-  EXPECT_NE(DosCommitTemporary(h, "C:\\SUB\\X.TXT"), 0);
+  EXPECT_NE(DosCommitTemporary(h), 0);
   EXPECT_TRUE(Temporaries(C()).empty());
 }
 
@@ -83,7 +83,9 @@ TEST_F(DosTest, ALongHostNameIsKeptAndAFileUnderItsAliasIsNeverWritten) {
   const std::string dest = "C:\\DST\\" + alias;
   EXPECT_FALSE(DosIsSameFile(("C:\\SRC\\" + alias).c_str(), dest.c_str()));
   uint16_t h = WriteTemporary(dest.c_str(), "long");
-  ASSERT_EQ(DosCommitTemporary(h, dest.c_str()), 0);
+  bool shown = true;
+  ASSERT_EQ(DosCommitTemporary(h, &shown), 0);
+  EXPECT_FALSE(shown);  // the 8.3 name shows the other file
   EXPECT_EQ(Read(C("DST/Long report name.txt")), "long");
   EXPECT_EQ(Read(C("DST/" + alias)), "someone else's");
 }
@@ -132,7 +134,7 @@ TEST_F(DosTest, HostFactsCarryModeBitsAndTheExactTimeOfTheSource) {
     uint16_t h = WriteTemporary("C:\\COPY.SH", "#!/bin/sh\n");
     ASSERT_EQ(DosSetFileTime(h, ownStamp ? src.time : uint16_t(src.time + 1), src.date), 0);
     ASSERT_EQ(DosCarryHostFacts("C:\\TOOL.SH", h), 0);
-    ASSERT_EQ(DosCommitTemporary(h, "C:\\COPY.SH"), 0);
+    ASSERT_EQ(DosCommitTemporary(h), 0);
     struct stat st;
     ASSERT_EQ(stat(C("COPY.SH").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);  // never set-user
