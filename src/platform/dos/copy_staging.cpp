@@ -14,8 +14,10 @@
 namespace platform {
 namespace {
 
-// Writes what is staged. 0 (a full disk only marks the temporary), or the
-// MS-DOS error of a critical error answered fail.
+// Writes what is staged, in one host write: split into two DOS-sized
+// writes the block loses most of what staging gains. The loop is that of
+// DosWrite (a full disk is a short write, not an error). 0 (a full disk only
+// marks the temporary), or the MS-DOS error of a critical error answered fail.
 int Flush(dosimpl::Temporary* t, const dosimpl::OpenFile& f) {
   size_t put = 0;
   int err = 0;
