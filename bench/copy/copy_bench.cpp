@@ -4,7 +4,8 @@
 //   10,000 files of 4 KB                against cp -r
 //   a move of 1 GiB within one file system (a copy and a delete, as the
 //   file manager moves) against mv
-// Each figure is the best of three rounds (one for the many small files);
+// Each figure is the best of three rounds (five, alternating, for the big
+// file; one for the many small files);
 // the ratios are reference / ours (1.0: as fast as the reference; above:
 // faster). Arguments choose parts: big, many, move (default: all).
 #include <sys/stat.h>
@@ -31,6 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kBigBytes = uint64_t(1) << 30;
 constexpr int kSmallFiles = 10000;
 constexpr int kRounds = 3;
+constexpr int kBigRounds = 5;
 
 fs::path g_base;
 
@@ -94,11 +96,17 @@ int main(int argc, char** argv) {
     WarmCache(big);
   };
   if (part("big")) {
-    const double ours =
-        Best(clear, [] { return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0; });
-    const double dd =
-        Best(clear, [&] { return Shell("dd if=" + Q(big) + " of=" + Q(bigOut) + " bs=64k status=none"); });
-    const double cp = Best(clear, [&] { return Shell("cp --reflink=never " + Q(big) + " " + Q(bigOut)); });
+    // Rounds alternate between the three, so that all see the same load of the machine.
+    double ours = 1e30, dd = 1e30, cp = 1e30;
+    for (int i = 0; i < kBigRounds; ++i) {
+      ours = std::min(ours, Best(clear, [] {
+        return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0;
+      }, 1));
+      dd = std::min(dd, Best(clear, [&] {
+        return Shell("dd if=" + Q(big) + " of=" + Q(bigOut) + " bs=64k status=none");
+      }, 1));
+      cp = std::min(cp, Best(clear, [&] { return Shell("cp --reflink=never " + Q(big) + " " + Q(bigOut)); }, 1));
+    }
     Report("1 GiB file", ours, "dd bs=64k", dd);
     Report("1 GiB file", ours, "cp --reflink=never", cp);
   }

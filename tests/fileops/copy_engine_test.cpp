@@ -194,7 +194,7 @@ TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
   fs::create_directories(small);
   MakeFile("SRC/TINY.TXT", 10);
   Write(Host("SRC/BIG.BIN"), std::string(50000, 'b'));
-  Write(Host("SRC/BIGGER.BIN"), std::string(150000, 'g'));
+  Write(Host("SRC/BIGGER.BIN"), std::string(1200000, 'g'));
   Write(Host("SRC/HUGE.BIN"), "");
   ASSERT_EQ(truncate(Host("SRC/HUGE.BIN").c_str(), (off_t(1) << 32) + 5), 0);  // 4 GiB + 5, sparse
   ExpectInSmallFs(small, 64 * 1024, [&]() -> std::string {
@@ -214,7 +214,7 @@ TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
     // An overwrite is not tested first: the write falls short, the old file stays.
     Write(small + "/FILL", std::string(40000, 'f'));
     Write(small + "/BIG.BIN", "old contents");
-    // Short at the last bytes, and short in the middle of the file.
+    // Short at the last bytes, and short in the middle of a large file.
     if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIG.BIN", SameNameOverwrite) != CopyDiskFull) return "short write not seen";
     if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIGGER.BIN", SameNameOverwrite) != CopyDiskFull) return "short block not seen";
     if (Read(small + "/BIG.BIN") != "old contents") return "old destination damaged";

@@ -9,10 +9,10 @@
 
 namespace platform::dosimpl {
 
-// Host writes of a copy go out in whole, aligned blocks of this size: the
-// page cache takes them markedly faster than the 65,520 bytes a DOS buffer
-// holds.
-constexpr size_t kStagingBytes = 65536;
+// Host writes of a copy go out in whole blocks of this size, aligned in the
+// file: the page cache takes them markedly faster than the 65,520 bytes a
+// DOS buffer holds (which end inside its 64 KiB folios), and in fewer calls.
+constexpr size_t kStagingBytes = 1 << 20;
 
 struct Temporary {
   bool used = false;

@@ -104,7 +104,7 @@ int DosCreateTemporary(const char* dest, uint16_t* handle);
 // file and the copy kept its long name beside it).
 int DosCommitTemporary(uint16_t handle, bool* shown = nullptr);
 // 40h for a temporary: the bytes are staged and go to the host in whole,
-// aligned 64 KiB blocks. *done < count as soon as a block fell short (a full
+// aligned blocks of 1 MiB. *done < count as soon as a block fell short (a full
 // disk); any other handle is written as DosWrite does.
 int DosWriteTemporary(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 // Writes what is still staged: 0, kDosErrDiskFull when any write fell
