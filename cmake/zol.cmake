@@ -10,7 +10,8 @@ function(zol_module name dir)
 endfunction()
 
 # zol_program(TARGET DOSNAME DIR [DEPS lib...])
-# An executable from every .cpp in DIR, written into the program directory as DOSNAME.
+# An executable from every .cpp in DIR, written into the program directory as
+# DOSNAME; the target `programs` builds every one of them.
 function(zol_program target dosname dir)
   cmake_parse_arguments(P "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -19,6 +20,7 @@ function(zol_program target dosname dir)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${dosname}
     RUNTIME_OUTPUT_DIRECTORY ${ZOL_PROGRAM_DIR})
+  set_property(GLOBAL APPEND PROPERTY ZOL_PROGRAMS ${target})
 endfunction()
 
 # zol_test(NAME DIR [DEPS lib...])

@@ -13,15 +13,41 @@ if [ "${ZOL_WANT_ARCHIVER:-1}" = 1 ] && ! command -v lha >/dev/null 2>&1; then
   if apt-cache show lhasa >/dev/null 2>&1; then need+=(lhasa); fi
 fi
 
+# clang and libFuzzer for the fuzz targets; without them ./test replays the
+# seeds through the ordinary builds only.
+if [ "${ZOL_WANT_FUZZ:-1}" = 1 ]; then have_pkg clang || need+=(clang); fi
+
+root=0
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then root=1; fi
+updated=0
+install() {
+  echo "zol: installing $*" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  if [ "$updated" = 0 ]; then apt-get update -qq >/dev/null || true; updated=1; fi
+  apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+}
+
 if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-    echo "zol: installing ${need[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq >/dev/null || true
-    apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  if [ "$root" = 1 ]; then
+    install "${need[@]}"
   else
     echo "zol: these Debian packages are missing: ${need[*]}" >&2
     echo "zol: install them with: sudo apt-get install ${need[*]}" >&2
-    exit 1
+    # Only clang is optional.
+    [ "${need[*]}" = clang ] || exit 1
+  fi
+fi
+
+# Debian's clang leaves the fuzzer runtime to a recommended package of its
+# own version: libclang-rt-N-dev for the clang-N that clang depends on.
+if [ "${ZOL_WANT_FUZZ:-1}" = 1 ] && have_pkg clang; then
+  version=$(dpkg-query -W -f='${Depends}' clang | grep -o 'clang-[0-9]*' | head -1 | cut -d- -f2)
+  rt=libclang-rt-$version-dev
+  if [ -n "$version" ] && ! have_pkg "$rt"; then
+    if [ "$root" = 1 ]; then
+      install "$rt" || echo "zol: $rt did not install: the fuzz targets run on their seeds only" >&2
+    else
+      echo "zol: for the fuzz targets install: sudo apt-get install $rt" >&2
+    fi
   fi
 fi

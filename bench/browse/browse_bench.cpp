@@ -1,6 +1,7 @@
 // The browser's heavy work: reading, sorting and drawing a directory of
 // FilesMax (2047) files, and scanning a drive of TreeMax (4095) directories
-// against `find -type d` over the same tree in the same run.
+// and one of more than that, against `find -type d` over the same tree in the
+// same run.
 //
 // Run: build/bench/browse/browse_bench  (counters: ms per scan, ms per find,
 // and scan_over_find, the ratio of the two).
@@ -117,6 +118,26 @@ double FindMs(const fs::path& dir) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
+// Scans of `dir` against find over the same tree; each scan must give `nodes`.
+void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes) {
+  StartOn(dir);
+  double scanMs = 0, findMs = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    zol::RebuildTree(0, zol::kRebuildScanOnly);
+    const auto t1 = std::chrono::steady_clock::now();
+    scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    if (zol::g_TreeCount != nodes) state.SkipWithError("the scan missed directories");
+    state.PauseTiming();
+    findMs += FindMs(dir);
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["scan_ms"] = scanMs / n;
+  state.counters["find_ms"] = findMs / n;
+  state.counters["scan_over_find"] = findMs > 0 ? scanMs / findMs : 0;
+}
+
 void BM_ScanTree4095Directories(benchmark::State& state) {
   // 15 directories, each with 16, each of those with 16: 4095 in all.
   static const fs::path dir = [] {
@@ -130,24 +151,26 @@ void BM_ScanTree4095Directories(benchmark::State& state) {
         }
     return d;
   }();
-  StartOn(dir);
-  double scanMs = 0, findMs = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    zol::RebuildTree(0, zol::kRebuildScanOnly);
-    const auto t1 = std::chrono::steady_clock::now();
-    scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    if (zol::g_TreeCount != 4095) state.SkipWithError("the scan missed directories");
-    state.PauseTiming();
-    findMs += FindMs(dir);
-    state.ResumeTiming();
-  }
-  const double n = double(state.iterations());
-  state.counters["scan_ms"] = scanMs / n;
-  state.counters["find_ms"] = findMs / n;
-  state.counters["scan_over_find"] = findMs > 0 ? scanMs / findMs : 0;
+  TimeScans(state, dir, 4095);
 }
 BENCHMARK(BM_ScanTree4095Directories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ScanTreeBeyondTreeMax(benchmark::State& state) {
+  // A home of sorts: 50 plain directories and a hidden cache of 5000, more
+  // than the tree holds; the tree keeps the plain ones and fills up with the cache.
+  static const fs::path dir = [] {
+    fs::path d = FreshDir("home");
+    char rel[32];
+    for (int i = 0; i < 50; ++i) fs::create_directories(d / ("P" + std::to_string(i)));
+    for (int i = 0; i < 5000; ++i) {
+      std::snprintf(rel, sizeof rel, ".cache/h%d", i);
+      fs::create_directories(d / rel);
+    }
+    return d;
+  }();
+  TimeScans(state, dir, 4095);
+}
+BENCHMARK(BM_ScanTreeBeyondTreeMax)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -142,8 +142,10 @@ consteval ConfigBlock ShippedConfig() {
   for (int i = 0; i < kColorCount; ++i) c.Colors[i] = colors[i];
   c.Attribute = 0x0037;
   c.ViewMode = 0x000F;
-  c.FilesMax = 1024;
-  c.TreeMax = 512;
+  // The largest capacities whose arrays still fit one 64 KB block each: a
+  // Linux home or the host root holds far more than a floppy disk.
+  c.FilesMax = 2047;
+  c.TreeMax = 4095;
   c.MarkMax = 512;
   c.MarkPathMax = 64;
   c.PushOut = 0;

@@ -9,8 +9,6 @@
 
 namespace zol {
 
-using namespace platform::keys;
-
 // Internal codes. 00h is also the key number of ESC: a command that returns
 // it means "wait for the next key", a key read with it is ESC.
 constexpr uint8_t kCodeWait = 0x00;
@@ -18,7 +16,7 @@ constexpr uint8_t kCodeBell = 0xF0;
 constexpr uint8_t kCodeRedraw = 0xFD;
 constexpr uint8_t kCodeReReadReturn = 0xFE;
 constexpr uint8_t kCodeReRead = 0xFF;
-constexpr uint8_t kCodeDriveSelect = kKeyL;  // 25h, the drive selection as its key L
+constexpr uint8_t kCodeDriveSelect = platform::kKeyL;  // 25h, the drive selection as its key L
 
 // A refresh code of the commands (-1, -2) as the 8-bit code it stands for.
 constexpr uint8_t CodeOf(int16_t result) { return uint8_t(result & 0xFF); }

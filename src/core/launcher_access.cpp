@@ -1,13 +1,31 @@
 #include "core/launcher_access.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "core/panelstate.h"
 #include "ems/ems.h"
+#include "platform/console/console.h"
+#include "platform/sjis/sjis.h"
+#include "platform/terminal/terminal.h"
 
 namespace zol {
 
+namespace {
+
+// The launcher's state is gone: nothing the file manager does can reach it
+// any more, so it ends (the launcher reports the failed run).
+[[noreturn]] void LauncherLost() {
+  platform::TerminalClose();
+  platform::ConsoleWrite(std::string(platform::Sj("ランチャーの EMS ページが失われたので終了します。")) + "\r\n");
+  std::exit(kLauncherLostExitCode);
+}
+
+}  // namespace
+
 LauncherAccess::LauncherAccess(Extent extent) : extent_(extent) {
-  if (extent_ == kAllPages) EmsMapLauncher(g_Panel.ems);
-  else EmsMapLauncherFirst(g_Panel.ems);
+  bool mapped = extent_ == kAllPages ? EmsMapLauncher(g_Panel.ems) : EmsMapLauncherFirst(g_Panel.ems);
+  if (!mapped) LauncherLost();
 }
 
 LauncherAccess::~LauncherAccess() {

@@ -1,6 +1,8 @@
 // The launcher's record, reached through argument 2. It belongs to the
 // launcher; with EMS it lies in the launcher's pages, which must be mapped
-// around every access (LauncherAccess, core/launcher_access.h).
+// around every access (LauncherAccess, core/launcher_access.h). The launcher
+// includes this header too: it stays free of anything but the standard
+// library.
 #pragma once
 #include <bit>
 #include <cstddef>
@@ -10,11 +12,16 @@ namespace zol {
 
 static_assert(std::endian::native == std::endian::little, "the block is stored little-endian");
 
+// Argument 1 of ZOLMAIN.EXE: the launcher's EMS handle, kNoEmsHandle when
+// the block lies in conventional memory; bit 15 set on every restart.
+constexpr uint16_t kNoEmsHandle = 0x7FFF;
+constexpr uint16_t kLbRestartBit = 0x8000;
+
 // Request word (offset 00h): what the launcher does after ZOLMAIN ends.
 constexpr int16_t kRequestQuit = 0;
-constexpr int16_t kRequestRunList = 1;
+constexpr int16_t kRequestRunList = 1;       // run the command list, wait for a key, start ZOLMAIN again
 constexpr int16_t kRequestShell = -1;
-constexpr int16_t kRequestRunListView = -2;
+constexpr int16_t kRequestRunListView = -2;  // the same without waiting for a key
 
 // View options (offset 0Ah).
 constexpr uint16_t kViewNarrowTree = 0x0001;    // split 5, attribute letters in file rows

@@ -6,6 +6,7 @@ namespace zol {
 
 PanelState g_Panel;
 char SavedDir[kPathSize];
+platform::DosCriticalHandler g_CritErrHandler = nullptr;
 
 LauncherBlock* Launcher() { return reinterpret_cast<LauncherBlock*>(platform::FarPtr(g_Panel.launcherBlock)); }
 

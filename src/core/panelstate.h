@@ -26,14 +26,6 @@ constexpr int16_t kMarkMaxLimit = 2978;
 constexpr int16_t kMarkPathMaxLimit = 936;
 constexpr int16_t kQvLineLimit = 1770;
 
-// PendingOp: an operation waiting for its destination (0: none).
-constexpr uint16_t kPendingCopy = 0x0001;
-constexpr uint16_t kPendingMove = 0x0002;
-constexpr uint16_t kPendingTempMark = 0x0004;  // the command marked the cursor file itself
-constexpr uint16_t kPendingDirCopy = 0x0008;
-constexpr uint16_t kPendingUnpack = 0x0010;
-constexpr uint16_t kPendingRename = 0x0200;    // copy under names made from RenamePattern
-
 struct PanelState {
   // Launcher handle, EMS in use, launcher pages, history handle, history window.
   EmsState ems;
@@ -54,15 +46,29 @@ struct PanelState {
   int16_t markCount;
   uint32_t markedBytes;
   int16_t treeTop, savedTreeTop;
-  uint16_t PendingOp;
+  uint16_t PendingOp;  // kPending* bits: what RETURN carries out next
   uint16_t CritErrCode;
   platform::DosCriticalHandler savedCritVector;  // put back when ZOLMAIN ends
 };
 extern PanelState g_Panel;
 
+// PanelState::PendingOp: set by the command that prepares the operation
+// (copy, move, unpack, directory copy), carried out by RETURN.
+constexpr uint16_t kPendingCopy = 0x0001;
+constexpr uint16_t kPendingMove = 0x0002;
+constexpr uint16_t kPendingTempMark = 0x0004;  // the command marked the cursor file itself
+constexpr uint16_t kPendingDirCopy = 0x0008;
+constexpr uint16_t kPendingUnpack = 0x0010;
+constexpr uint16_t kPendingRename = 0x0200;    // copy under names made from RenamePattern
+
 // The directory a copy, move or unpack was started from (full path, at most
-// 64 bytes and a NUL), where the panel returns with PathRestore.
+// 64 bytes and a NUL), where the panel returns with PathRestore; the
+// directory commands and the search set it too.
 extern char SavedDir[kPathSize];
+
+// The critical-error handler StartUp installs on interrupt 24h (null: none;
+// the vector found at start is still saved and put back on leaving).
+extern platform::DosCriticalHandler g_CritErrHandler;
 
 // The LauncherBlock as a host pointer; only inside a LauncherAccess.
 LauncherBlock* Launcher();

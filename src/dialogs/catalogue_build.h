@@ -31,13 +31,13 @@ inline ChoiceGroup Group(const ChoiceOption* options, uint8_t count, uint8_t nex
 
 inline ValueField ListField(uint8_t x, uint8_t y, uint8_t width, const ValueItem* items, uint8_t count,
                             uint8_t initial = 0) {
-  ValueField f{x, y, width, count, kValueLabels, initial, initial, kKeyRight, kKeyLeft, {}};
+  ValueField f{x, y, width, count, kValueLabels, initial, initial, platform::kKeyRight, platform::kKeyLeft, {}};
   f.items = items;
   return f;
 }
 
 inline ValueField NumberField(uint8_t x, uint8_t y, uint8_t width, uint8_t count, int16_t base, const char* format) {
-  ValueField f{x, y, width, count, base, 0, 0, kKeyRight, kKeyLeft, {}};
+  ValueField f{x, y, width, count, base, 0, 0, platform::kKeyRight, platform::kKeyLeft, {}};
   f.format = format;
   return f;
 }

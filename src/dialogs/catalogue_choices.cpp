@@ -7,6 +7,8 @@
 
 namespace zol::catalogue {
 
+using namespace platform::keys;
+
 namespace {
 
 constexpr bool kBell = true;

@@ -5,6 +5,8 @@
 
 namespace zol::catalogue {
 
+using namespace platform::keys;
+
 namespace {
 
 constexpr bool kBell = true;

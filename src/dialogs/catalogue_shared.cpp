@@ -3,6 +3,8 @@
 
 namespace zol::catalogue {
 
+using namespace platform::keys;
+
 uint8_t LetterKey(char letter) {
   uint8_t key = kNoKey;
   bool shifted = false;

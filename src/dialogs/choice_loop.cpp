@@ -10,6 +10,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 namespace {
 
 // Colours an option's cells: as many as its label has bytes.

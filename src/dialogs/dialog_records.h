@@ -13,8 +13,6 @@
 
 namespace zol {
 
-using namespace platform::keys;
-
 // A hot key or item key that matches no key.
 constexpr uint8_t kNoKey = 0xFF;
 

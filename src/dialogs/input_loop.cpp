@@ -14,6 +14,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 namespace {
 
 constexpr uint8_t kCharBs = 0x08;

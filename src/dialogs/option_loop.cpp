@@ -10,6 +10,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 namespace {
 
 struct OptionView {

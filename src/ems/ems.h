@@ -11,7 +11,6 @@
 
 namespace zol {
 
-constexpr uint16_t kNoEmsHandle = 0x7FFF;   // launcher handle meaning "no EMS"
 constexpr uint16_t kEmsUnmapPage = 0xFFFF;  // logical page that unmaps
 constexpr uint8_t kHistoryPhysicalPage = 3;
 constexpr uint32_t kHistoryPageBytes = 16384;
@@ -35,23 +34,26 @@ uint32_t EmsCallCount();
 
 struct EmsState {
   uint16_t launcherHandle;  // argument 1 without bit 15
-  uint16_t inUse;           // 0 when the launcher handle is 7FFFh
+  uint16_t inUse;           // 0 when the launcher gave no EMS handle (kNoEmsHandle)
   uint16_t launcherPages;   // pages of the launcher handle
   int16_t historyHandle;    // "_ZOLHIS_"; -1 without EMS or without a free page
   uint32_t historyWindow;   // far address of physical page 3
 };
 
-// Start-up of the EMS state from st->launcherHandle and st->historyWindow:
-// finds or creates the history page (zero-filled once when created).
+// Start-up of the EMS state from st->inUse (set by the caller, which reads the
+// launcher's handle), st->launcherHandle and st->historyWindow: finds or
+// creates the history page (zero-filled once when created).
 // Returns 0; -1 when EMS is in use but the launcher's handle has no pages
 // (its data cannot be reached).
 int EmsStartUp(EmsState* st);
 
 // Launcher pages at physical pages 0.. (at most the four of the frame), or
-// only page 0 for a single field access. No-ops without EMS.
-void EmsMapLauncher(const EmsState& st);
+// only page 0 for a single field access. No-ops without EMS. Mapping is
+// false (and nothing stays mapped) when a page cannot be mapped: the
+// launcher's handle has gone or lost pages.
+bool EmsMapLauncher(const EmsState& st);
 void EmsUnmapLauncher(const EmsState& st);
-void EmsMapLauncherFirst(const EmsState& st);
+bool EmsMapLauncherFirst(const EmsState& st);
 void EmsUnmapLauncherFirst(const EmsState& st);
 
 // The history page at physical page 3: true when it is mapped and

@@ -29,13 +29,11 @@ int16_t CreateHistoryPage(const EmsState& st) {
 }  // namespace
 
 int EmsStartUp(EmsState* st) {
-  if (st->launcherHandle == kNoEmsHandle) {
-    st->inUse = 0;
+  if (!st->inUse) {
     st->launcherPages = 0;
     st->historyHandle = -1;
     return 0;
   }
-  st->inUse = 1;
   st->launcherPages = EmsHandlePages(st->launcherHandle);
   if (st->launcherPages == 0) {
     st->historyHandle = -1;
@@ -46,9 +44,15 @@ int EmsStartUp(EmsState* st) {
   return 0;
 }
 
-void EmsMapLauncher(const EmsState& st) {
-  if (!st.inUse) return;
-  for (uint16_t i = 0; i < MappedLauncherPages(st); ++i) EmsMapPage(st.launcherHandle, uint8_t(i), i);
+bool EmsMapLauncher(const EmsState& st) {
+  if (!st.inUse) return true;
+  for (uint16_t i = 0; i < MappedLauncherPages(st); ++i) {
+    if (EmsMapPage(st.launcherHandle, uint8_t(i), i) != 0) {
+      EmsUnmapLauncher(st);
+      return false;
+    }
+  }
+  return true;
 }
 
 void EmsUnmapLauncher(const EmsState& st) {
@@ -56,8 +60,8 @@ void EmsUnmapLauncher(const EmsState& st) {
   for (uint16_t i = 0; i < MappedLauncherPages(st); ++i) EmsMapPage(st.launcherHandle, uint8_t(i), kEmsUnmapPage);
 }
 
-void EmsMapLauncherFirst(const EmsState& st) {
-  if (st.inUse) EmsMapPage(st.launcherHandle, 0, 0);
+bool EmsMapLauncherFirst(const EmsState& st) {
+  return !st.inUse || EmsMapPage(st.launcherHandle, 0, 0) == 0;
 }
 
 void EmsUnmapLauncherFirst(const EmsState& st) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,9 @@
 #include "launcher/report.h"
 #include "launcher/signals.h"
 #include "launcher/spawn.h"
+#include "launcher/start_place.h"
 #include "launcher/terminal_mode.h"
+#include "launcher/user_copy_start.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 
@@ -30,20 +33,13 @@ constexpr int kZolmainRefused = 255;  // "cannot be run by itself"
 
 bool Enter(const std::string& dir) { return chdir(dir.c_str()) == 0; }
 
-// An argument for ZOLMAIN.EXE: a host directory ("zol ~/src") becomes the DOS
-// path that shows it, so that the file manager starts there; everything
-// else is passed on in Shift-JIS.
-std::string DosArgument(const std::string& arg) {
-  std::string dos;
-  if (arg.find('/') != std::string::npos) {
-    if (char* real = realpath(arg.c_str(), nullptr)) {
-      int rc = platform::HostToDosPath(real, &dos);
-      std::free(real);
-      if (rc == 0) return dos;
-    }
-  }
-  platform::Utf8ToSjis(arg, &dos);
-  return dos;
+// What stands between the user and the place asked for is said before the
+// screen is taken over, and waited on where someone can read it.
+void ShowWarnings(const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  std::fflush(stdout);
+  for (const std::string& w : warnings) std::fprintf(stderr, "zol: warning: %s\n", w.c_str());
+  WaitForKey("Press a key to start.");
 }
 
 // Why the loop ended.
@@ -66,7 +62,7 @@ class Launcher {
   std::string program_dir_;
   std::string zolmain_;
   std::string zolmain_dos_;
-  std::vector<std::string> zolmain_args_;  // Shift-JIS, host paths made DOS paths
+  std::vector<std::string> zolmain_args_;  // the start place as a Shift-JIS DOS path
   LauncherBlockStore block_;
 };
 
@@ -81,9 +77,13 @@ int Launcher::Run() {
     Report(error);
     return 1;
   }
+  CheckWorkDirectories();
   SetListFileDirectory();
   zolmain_dos_ = ProgramDirDosPath(program_dir_, "ZOLMAIN.EXE");
-  for (const std::string& arg : options_.zolmain_args) zolmain_args_.push_back(DosArgument(arg));
+  std::vector<std::string> warnings;
+  MissingDriveWarnings(&warnings);
+  zolmain_args_ = StartArguments(options_.zolmain_args, &warnings);
+  ShowWarnings(warnings);
   uint16_t pages = options_.no_ems ? 0 : settings_.EMMpages;
   if (block_.Allocate(pages) != 0 && block_.Allocate(0) != 0) {
     Report("LauncherBlock を確保できません。");
@@ -98,8 +98,13 @@ bool Launcher::StartZolmain(bool restart, int* status) {
   std::vector<std::string> argv = {zolmain_dos_, block_.HandleArgument(restart),
                                    std::to_string(block_.far_address())};
   argv.insert(argv.end(), zolmain_args_.begin(), zolmain_args_.end());
-  // A run that ends without a word of its own must not repeat the last request.
-  block_.WriteRequest(kRequestQuit);
+  // A run that ends without a word of its own must not repeat the last
+  // request. A block that cannot be reached (its EMS handle has gone) is
+  // not handed to ZOLMAIN.EXE at all.
+  if (!block_.WriteRequest(zol::kRequestQuit)) {
+    Report("LauncherBlock が読めません。");
+    return false;
+  }
   // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
   std::string host;
   if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");
@@ -115,7 +120,7 @@ bool Launcher::StartZolmain(bool restart, int* status) {
 
 Outcome Launcher::Loop() {
   RunnerContext ctx{program_dir_};
-  uint16_t list_offset = settings_.TextBackup ? kCommandListOffsetTextBackup : kCommandListOffset;
+  uint16_t list_offset = zol::LauncherCommandListOff(settings_.TextBackup);
   for (bool restart = false;; restart = true) {
     int status = 0;
     if (!StartZolmain(restart, &status)) return Outcome::kFailed;
@@ -141,14 +146,14 @@ Outcome Launcher::Loop() {
       return Outcome::kFailed;
     }
     switch (request) {
-      case kRequestQuit:
+      case zol::kRequestQuit:
         return Outcome::kQuit;
-      case kRequestCommands:
-      case kRequestCommandsNoWait:
+      case zol::kRequestRunList:
+      case zol::kRequestRunListView:
         RunCommandList(block_.ReadCommandList(list_offset), ctx);
-        if (request == kRequestCommands && !PendingTermination()) WaitForKey("何かキーを押してください。");
+        if (request == zol::kRequestRunList && !PendingTermination()) WaitForKey("何かキーを押してください。");
         break;
-      case kRequestShell:
+      case zol::kRequestShell:
         RunInteractiveShell();
         break;
       default:
@@ -164,7 +169,11 @@ int Launcher::Finish(Outcome outcome) {
     std::string file = options_.lastdir;
     if (file.empty())
       if (const char* env = std::getenv("ZOL_LASTDIR")) file = env;
-    if (!file.empty() && WriteLastDir(file) != 0) Report(file + ": 最後のディレクトリを書けません。");
+    if (!file.empty()) {
+      int e = WriteLastDir(file);
+      if (e == EPERM) Report(file + ": 自分の普通のファイルではないので、最後のディレクトリを書きません。");
+      else if (e != 0) Report(file + ": 最後のディレクトリを書けません (" + std::strerror(e) + ")。");
+    }
   }
   block_.Free();
   if (outcome == Outcome::kTerminated) {
@@ -179,6 +188,7 @@ int Launcher::Finish(Outcome outcome) {
 
 int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
   std::setlocale(LC_ALL, "");
+  StartUserCopy(argv);
   LauncherOptions options;
   std::string error;
   if (ParseOptions(argc, argv, &options, &error) != 0) {
@@ -186,7 +196,7 @@ int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
     return 2;
   }
   if (options.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(HelpText(), stdout);
     return 0;
   }
   SetReportBell(settings.BeepFlg != 0);

@@ -11,7 +11,7 @@ namespace launcher {
 // The three words of the launcher's own settings block (written by ZOLCUST).
 struct LauncherSettings {
   uint16_t EMMpages = 3;    // EMS pages for the LauncherBlock; 0: conventional memory
-  uint16_t TextBackup = 1;  // places the command list at 3EDEh (else 5Eh)
+  uint16_t TextBackup = 1;  // the command list after the saved screen (else right after the block)
   uint16_t BeepFlg = 1;     // ring the bell with the launcher's error messages
 };
 

@@ -14,6 +14,8 @@ LauncherBlockStore::~LauncherBlockStore() { Free(); }
 int LauncherBlockStore::Allocate(uint16_t ems_pages) {
   Free();
   uint16_t want = std::min<uint16_t>(ems_pages, kMaxLauncherPages);
+  // Handles of launchers that were killed would fill the driver in time.
+  if (want > 0 && platform::EmmPresent()) platform::EmmFreeAbandoned();
   if (want > 0 && platform::EmmPresent() && platform::EmmAllocate(want, &handle_) == platform::kEmsOk) {
     ems_ = true;
     pages_ = want;
@@ -48,7 +50,7 @@ void LauncherBlockStore::Free() {
 
 std::string LauncherBlockStore::HandleArgument(bool restart) const {
   uint16_t h = handle();
-  if (restart) h = uint16_t(h | kRestartBit);
+  if (restart) h = uint16_t(h | zol::kLbRestartBit);
   return std::to_string(h);
 }
 

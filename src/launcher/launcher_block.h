@@ -2,25 +2,18 @@
 // EMS handle (the block then starts at physical page 0 of the page frame), or
 // in the 16 KiB of conventional memory inside the shared machine state. In
 // both cases the far address handed to ZOLMAIN.EXE means the same there.
+// The words and offsets of the block are ZOLMAIN's (core/launcherblock.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/launcherblock.h"
+
 namespace launcher {
 
-constexpr uint16_t kNoEmsHandle = 32767;
-constexpr uint16_t kRestartBit = 0x8000;
-constexpr uint16_t kCommandListOffset = 0x5E;
-constexpr uint16_t kCommandListOffsetTextBackup = 0x3EDE;  // after the 16000-byte saved screen
 constexpr int kMaxLauncherPages = 4;  // the frame's physical pages
-
-// Request words (LauncherBlock offset 0).
-constexpr int16_t kRequestQuit = 0;
-constexpr int16_t kRequestCommands = 1;
-constexpr int16_t kRequestShell = -1;
-constexpr int16_t kRequestCommandsNoWait = -2;
 
 class LauncherBlockStore {
  public:
@@ -37,7 +30,7 @@ class LauncherBlockStore {
   void Free();
 
   bool ems() const { return ems_; }
-  uint16_t handle() const { return ems_ ? handle_ : kNoEmsHandle; }
+  uint16_t handle() const { return ems_ ? handle_ : zol::kNoEmsHandle; }
   uint16_t pages() const { return pages_; }
   uint32_t far_address() const { return far_; }
   size_t size() const { return size_; }

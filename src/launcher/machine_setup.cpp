@@ -1,6 +1,5 @@
 #include "launcher/machine_setup.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +8,11 @@
 #include <cstring>
 
 #include "launcher/dos_paths.h"
+#include "launcher/report.h"
 #include "platform/dos/dos.h"
 #include "platform/emm/private_dir.h"
 #include "platform/memory/machine_state.h"
+#include "platform/workfiles/safe_files.h"
 
 namespace launcher {
 namespace {
@@ -67,10 +68,25 @@ int SetUpMachine(const std::string& program_dir, const std::vector<std::string>&
   return 0;
 }
 
+void CheckWorkDirectories() {
+  std::string dir;
+  int e = platform::DosCheckTreeCache(&dir);
+  if (e == EPERM) {
+    Report(dir + ": 自分専用でないディレクトリなので、ツリーファイルを保存しません。");
+  } else if (e != 0) {
+    Report((dir.empty() ? std::string("ホームディレクトリがない") : dir + ": " + std::strerror(e)) +
+           "ので、ツリーファイルを保存しません。");
+  }
+}
+
 void SetListFileDirectory() {
   if (std::getenv("ZOL")) return;
   std::string dir = platform::PrivateDirectory();
-  if (dir.empty()) return;
+  if (dir.empty()) {
+    Report("自分専用の作業ディレクトリ ($XDG_RUNTIME_DIR/zol, /tmp/zol-" + std::to_string(geteuid()) +
+           ") を使えません。");
+    return;
+  }
   std::string dos;
   if (platform::HostToDosPath(dir, &dos) != 0) {
     // No drive shows it: give it the last free letter.
@@ -90,11 +106,13 @@ void SetListFileDirectory() {
 
 int WriteLastDir(const std::string& file) {
   std::string host;
-  if (CurrentHostDir(&host) != 0) return -1;
-  int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  bool ok = write(fd, host.data(), host.size()) == ssize_t(host.size());
-  return (close(fd) == 0 && ok) ? 0 : -1;
+  if (CurrentHostDir(&host) != 0) return EINVAL;
+  int fd = platform::OpenOwnedFileForWriting(file);
+  if (fd < 0) return errno;
+  bool ok = ftruncate(fd, 0) == 0 && write(fd, host.data(), host.size()) == ssize_t(host.size());
+  int e = ok ? 0 : errno;
+  if (close(fd) != 0 && e == 0) e = errno;
+  return e;
 }
 
 }  // namespace launcher

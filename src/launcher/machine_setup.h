@@ -15,13 +15,19 @@ std::string OwnProgramDir();
 int SetUpMachine(const std::string& program_dir, const std::vector<std::string>& drive_options,
                  std::string* error);
 
+// Says so when the directory of the tree files cannot be used safely (it is
+// then not used).
+void CheckWorkDirectories();
+
 // Unless the user has set ZOL: ZOL = the launcher's private per-user
 // directory, on a mapped drive (a free drive letter is mapped to it when no
-// drive holds it). Nothing happens when no private directory can be made.
+// drive holds it). Without a private directory it says so and sets nothing.
 void SetListFileDirectory();
 
-// The host directory of the DOS current directory into `file` (cd on quit).
-// The file is replaced, never followed when it is a link. 0 or -1.
+// The host directory of the DOS current directory into `file` (cd on quit):
+// its contents are replaced when it is a regular file of this user's (made
+// by mktemp), or it is created; a link, a FIFO or a device is refused at
+// once. 0 or an errno value (EPERM: refused).
 int WriteLastDir(const std::string& file);
 
 }  // namespace launcher

@@ -1,6 +1,7 @@
 #include "launcher/options.h"
 
 #include <cstring>
+#include <string>
 
 namespace launcher {
 namespace {
@@ -33,7 +34,17 @@ int ParseOptions(int argc, char** argv, LauncherOptions* options, std::string* e
       ++i;
       break;
     }
-    if (std::strncmp(arg, "--", 2) != 0) break;
+    // Until "--", every word that begins with a dash is an option, wherever
+    // it stands, so that a mistyped one is refused instead of being taken
+    // for where to start; the other words ("-" alone too) are start places.
+    if (arg[0] != '-' || arg[1] == 0) {
+      options->zolmain_args.push_back(arg);
+      continue;
+    }
+    if (std::strcmp(arg, "-h") == 0) {
+      options->help = true;
+      continue;
+    }
     std::string value;
     bool missing = false;
     if (TakeValue("--drives", argc, argv, &i, &value, &missing)) {
@@ -58,12 +69,18 @@ int ParseOptions(int argc, char** argv, LauncherOptions* options, std::string* e
 }
 
 const char* UsageText() {
-  return "usage: zol [--drives=TEXT] [--no-ems] [--lastdir=FILE] [--] [X:\\DIR]\n"
+  return "usage: zol [--drives=TEXT] [--no-ems] [--lastdir=FILE] [--] [X:\\DIR | DIR]\n"
          "  --drives=TEXT   drive table entries, e.g. \"C=/srv/data,label=DATA;D=subst:C:\\SRC\"\n"
          "                  (the form of ZOL_DRIVES; A: is $HOME, B: is /, Z: the program directory)\n"
          "  --no-ems        keep the launcher's block in conventional memory\n"
          "  --lastdir=FILE  on quit, write the last directory to FILE (also ZOL_LASTDIR)\n"
-         "  X:\\DIR          drive and directory to start in\n";
+         "  -h, --help      this text and the keys\n"
+         "  X:\\DIR, DIR     drive and directory, or host directory, to start in\n";
+}
+
+const char* HelpText() {
+  static const std::string text = std::string(UsageText()) + KeysText();
+  return text.c_str();
 }
 
 }  // namespace launcher

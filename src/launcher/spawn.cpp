@@ -10,10 +10,26 @@
 #include <cstring>
 
 #include "launcher/signals.h"
+#include "launcher/terminal_mode.h"
 
 extern char** environ;
 
 namespace launcher {
+namespace {
+
+// The program was stopped (SIGTSTP or SIGSTOP to it alone): the launcher
+// follows, as the job the user's shell waits for, so that the shell gets
+// its prompt back; continued (fg), it continues the program, which takes
+// the screen back. Where no shell does job control (SIGTSTP ignored, or an
+// orphaned process group) the launcher goes on at once and so does the
+// program.
+void StopWithChild(pid_t child) {
+  ResetTerminalAfterCrash();
+  raise(SIGTSTP);
+  kill(child, SIGCONT);
+}
+
+}  // namespace
 
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& argv) {
   ProgramRun run;
@@ -44,11 +60,14 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
   run.started = true;
   SetForegroundChild(pid);
   if (int sig = PendingTermination()) kill(pid, sig);  // arrived before the child was known
-  while (waitpid(pid, &run.status, 0) < 0) {
-    if (errno != EINTR) {
+  for (;;) {
+    if (waitpid(pid, &run.status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
       run.status = 0;
       break;
     }
+    if (!WIFSTOPPED(run.status)) break;
+    StopWithChild(pid);
   }
   SetForegroundChild(0);
   return run;

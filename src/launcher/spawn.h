@@ -13,7 +13,9 @@ struct ProgramRun {
 
 // Run `path` (a host path) with `argv` in the current directory and wait for
 // it. The program gets the default dispositions of the signals the launcher
-// ignores or catches, and the launcher's environment.
+// ignores or catches, and the launcher's environment. When the program is
+// stopped, the launcher stops too (terminal modes put back) and continues it
+// when it is continued itself.
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& argv);
 
 // "Interrupted" / "Segmentation fault" ... for a wait status, or "exit code N".

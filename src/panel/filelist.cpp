@@ -16,14 +16,19 @@ FileEntry* FileEntries() { return reinterpret_cast<FileEntry*>(platform::FarPtr(
 int16_t ReadFileList(const char* pattern, uint16_t mask) {
   g_FileList.count = 0;
   g_FileList.listHead = 0;
+  g_FileList.cut = false;
   platform::DosDta dta{};
   int r = platform::DosFindFirst(pattern, uint8_t(mask), &dta);
   if (r != 0) return 0;
   const int16_t capacity = Cfg().FilesMax;
   FileEntry* entries = FileEntries();
   int16_t count = 0;
-  while (count < capacity) {
+  for (;;) {
     if (!(dta.attr & platform::kAttrDirectory)) {
+      if (count == capacity) {
+        g_FileList.cut = true;  // the list is full and another file is there
+        break;
+      }
       FileEntry& e = entries[count];
       e.mark = 0;
       e.attribute = dta.attr;

@@ -36,6 +36,7 @@ struct FileListState {
   uint64_t byteTotal;   // sum of the sizes of all entries (64 bits: no wrap past 4 GB)
   int16_t cursorRow;    // the file cursor as last noted: its row in the pane
   int16_t cursorEntry;  // and the entry shown on that row
+  bool cut;             // more files matched than FilesMax: the list holds the first ones
 };
 extern FileListState g_FileList;
 
@@ -46,6 +47,7 @@ inline FileEntry& EntryAt(int16_t i) { return FileEntries()[i]; }
 // Reads the current directory with the pattern and mask (10h is always
 // meant to be in it; directories are dropped). Returns the count, also left
 // in g_FileList.count; the entries are linked in the order MS-DOS returned them.
+// g_FileList.cut tells whether files were left out for want of room.
 int16_t ReadFileList(const char* pattern, uint16_t mask);
 
 // Number of the first entry whose name equals `name` byte for byte; 0 when

@@ -26,7 +26,7 @@ void DrawRow(int16_t row, int16_t entry, uint16_t view) {
   const int16_t x = int16_t(41 - g_Panel.split);
   const int16_t y = int16_t(row + 2);
   PutTextAttr(x, y, text, attr);
-  if ((Cfg().ViewMode & 0x10) && e.mark) PutText(int16_t(x + 12), y, "*");
+  if ((Cfg().ViewMode & kViewMarkStar) && e.mark) PutText(int16_t(x + 12), y, "*");
 }
 
 // Entries before and after along the links.

@@ -1,10 +1,13 @@
 #include "panel/panes.h"
 
 #include "common/configblock.h"
+#include "core/banner.h"
 #include "core/panelstate.h"
 #include "panel/filelist.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos_types.h"
 #include "screen/textscreen.h"
+#include "screen/window.h"
 
 namespace zol {
 
@@ -12,6 +15,22 @@ SearchListPane g_SearchList;
 int16_t g_RowTable[kMaxPaneRows];
 int16_t g_SavedTreeRow;
 void (*g_QuickViewHook)(int16_t entry) = nullptr;
+
+void DrawPaneBoxes() {
+  const uint16_t attr = Cfg().Colors[Color_Frame];
+  const int16_t mid = TreePaneRight();
+  const int16_t bottom = int16_t(g_Panel.screenRows - 2);
+  DrawBox(0, 1, mid, bottom, attr, kBoxRing);
+  DrawBox(mid, 1, 79, bottom, attr, kBoxRing);
+}
+
+void DrawEmptyFrame() {
+  ShowCursor(0);
+  platform::ConsoleWrite("\x1b[>1h");
+  ClearRect(0, 0, 79, int16_t(g_Panel.screenRows - 1));
+  DrawTitleBanner();
+  DrawPaneBoxes();
+}
 
 PaneRect PaneRectOf(int16_t pane) {
   const int16_t split = g_Panel.split;
@@ -56,7 +75,7 @@ void DrawCursorRow(int16_t pane, int16_t row, int16_t state) {
   SetAttrRect(r.x1, y, r.x2, y, attr);
   // The star column of marked files; a row without an entry (or the "no
   // files" text) is left as it is.
-  if ((Cfg().ViewMode & 0x10) && entry) PutText(int16_t(r.x1 + 12), y, marked ? "*" : " ");
+  if ((Cfg().ViewMode & kViewMarkStar) && entry) PutText(int16_t(r.x1 + 12), y, marked ? "*" : " ");
 }
 
 }  // namespace zol

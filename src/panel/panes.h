@@ -51,6 +51,12 @@ extern int16_t g_SavedTreeRow;
 // while view bit 3 is on; it installs itself here (null: no viewer).
 extern void (*g_QuickViewHook)(int16_t entry);
 
+// Draw both pane boxes for the current split and screen rows.
+void DrawPaneBoxes();
+// The frame of a run before anything is read: the cursor hidden, the
+// function-key line off, the layout cleared, the banner and both boxes.
+void DrawEmptyFrame();
+
 // The colour of a file row that is neither the cursor nor marked.
 uint16_t FileRowColour(uint8_t attribute);
 

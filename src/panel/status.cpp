@@ -6,6 +6,7 @@
 #include "core/panelstate.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
+#include "panel/pathline.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "platform/dos/dos.h"
@@ -26,22 +27,24 @@ uint64_t CurrentDriveFreeBytes() {
 }
 
 void PathLineText(char* out) {
-  std::snprintf(out, 80, "%s", g_Panel.currentPath);
+  char pattern[kPatternSize];
+  pattern[0] = 0;
   if (ViewOptions() & kViewPatternInPath) {
-    size_t len = std::strlen(out);
-    if (len > 3) std::strcat(out, "\\");
-    std::strncat(out, g_Panel.filePattern, 79 - std::strlen(out));
+    std::memcpy(pattern, g_Panel.filePattern, kPatternSize);
+    pattern[kPatternSize - 1] = 0;
+    LowerAsciiSjis(pattern);
   }
-  LowerAsciiSjis(out);
+  ComposePathLine(pattern, out);
 }
 
 namespace {
 
-void DrawTotal(int16_t x, const char* label, int count, uint64_t bytes) {
+// `more`: the count is of the first files only ("2047+").
+void DrawTotal(int16_t x, const char* label, int count, uint64_t bytes, bool more = false) {
   char grouped[kThousandsSize];
   FormatThousands(int64_t(bytes), grouped);
   char text[64];
-  std::snprintf(text, sizeof text, "%s%4d Files%11.11s Bytes", label, count, grouped);
+  std::snprintf(text, sizeof text, "%s%4d%cFiles%11.11s Bytes", label, count, more ? '+' : ' ', grouped);
   PutText(x, int16_t(g_Panel.fileHeight + 2), text);
 }
 
@@ -56,13 +59,13 @@ void ShowStatus(int16_t pane, uint16_t parts) {
   }
   if (pane != kFilePane) return;  // only the file pane has status texts
   if (parts & kStatusPath) {
-    char text[80];
+    char text[kPathLineSize];
     PathLineText(text);
     BlankRect(1, 1, 79, 1);
-    PutText(1, 1, text);
+    ShowPathLine(text);
     parts |= kStatusFree;
   }
-  if (parts & kStatusExist) DrawTotal(2, "Exist", g_FileList.count, g_FileList.byteTotal);
+  if (parts & kStatusExist) DrawTotal(2, "Exist", g_FileList.count, g_FileList.byteTotal, g_FileList.cut);
   if (parts & kStatusMarked) DrawTotal(38, "Marked", g_Panel.markCount, g_Panel.markedBytes);
   if (parts & kStatusFree) {
     char grouped[kThousandsSize];

@@ -23,7 +23,8 @@ void ShowStatus(int16_t pane, uint16_t parts);
 uint64_t CurrentDriveFreeBytes();
 
 // The text of the path line: the current path, with view bit 2 the pattern
-// after a backslash; in lower case. `out` holds at least 80 bytes.
+// after a backslash; in lower case. `out` holds kPathLineSize bytes
+// (panel/pathline.h).
 void PathLineText(char* out);
 
 }  // namespace zol

@@ -37,7 +37,9 @@ void Draw(uint32_t* seed) {
 }  // namespace
 
 int main() {
-  platform::MachineAttach();  // started by the launcher, or on its own
+  // Started by the launcher (it then ends with it, as the file manager
+  // does), or on its own.
+  if (platform::MachineAttach() == 0) platform::MachineFollowCreator();
   if (platform::TerminalOpen() != 0) return 1;
   platform::ConsoleAttachDisplay(true);
   platform::ConsoleWrite("\x1b[>5h\x1b[>1h");  // no cursor, no function-key line

@@ -1,8 +1,8 @@
 // The browser's steps and keys for the main loop: re-reading and redrawing
 // both panes, moving the focus, and the keys that move cursors, mark files
 // and walk the tree. Each takes the active pane and the cursor row as the
-// main loop holds them and returns the next key code (00h wait, F0h bell,
-// FDh redraw, FEh/FFh re-read, or a key to dispatch).
+// main loop holds them and returns the next key code (kCodeWait, kCodeBell,
+// kCodeRedraw, kCodeReReadReturn/kCodeReRead, or a key to dispatch).
 #pragma once
 #include <cstdint>
 
@@ -10,15 +10,16 @@
 
 namespace zol {
 
-// FEh, FFh: read the directory, load (or scan) the tree, show it, restore
+// kCodeReReadReturn, kCodeReRead: read the directory, load (or scan) the tree, show it, restore
 // the marks, sort, and go on with the redraw. A directory missing from the
 // tree is rescanned once; if it is still missing, the cursor goes to its
 // nearest ancestor in the tree instead of scanning again.
 // searchName: the file search's name buffer (may be null), emptied once used.
 uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char* searchName = nullptr);
 
-// FDh (and the end of the re-read): the file pane around the file cursor,
-// the cursor bar of the active pane. RIGHT when `code` is FEh, else 00h.
+// kCodeRedraw (and the end of the re-read): the file pane around the file
+// cursor, the cursor bar of the active pane. RIGHT when `code` is
+// kCodeReReadReturn, else kCodeWait.
 uint8_t RedrawPanels(uint8_t code, int16_t activePane, int16_t* cursorRow, char* searchName = nullptr);
 
 // RIGHT in the tree pane (file list not empty, nothing pending) and LEFT in
@@ -26,8 +27,6 @@ uint8_t RedrawPanels(uint8_t code, int16_t activePane, int16_t* cursorRow, char*
 uint8_t FocusToFilePane(int16_t* activePane, int16_t* cursorRow);
 uint8_t FocusToTreePane(int16_t* activePane, int16_t* cursorRow);
 
-// Column of the backslash before the cursor file's name on the path line.
-int16_t PathColumn();
 // The cursor file's name on the path line (file pane active).
 void ShowCursorFileName(int16_t cursorRow);
 // The file cursor as last noted, from the file pane's cursor row.

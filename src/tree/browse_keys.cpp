@@ -5,7 +5,7 @@
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
+#include "core/banner.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
 #include "panel/filelist.h"
@@ -21,6 +21,8 @@
 #include "tree/treefile.h"
 
 namespace zol {
+
+using namespace platform::keys;
 
 namespace {
 

@@ -23,15 +23,6 @@ void MarkEmptyTreeLoaded() {
   if (g_TreeCount == 0) TreeNodes()[0].parent = kRootNode;
 }
 
-bool TreeIsSound(const DirTreeNode* nodes, int16_t count) {
-  for (int16_t i = 0; i < count; ++i) {
-    const DirTreeNode& n = nodes[i];
-    if (n.parent < kRootNode || n.parent >= i) return false;
-    if (n.name[0] == 0 || memchr(n.name, 0, sizeof n.name) == nullptr) return false;
-  }
-  return true;
-}
-
 bool InsertTreeNode(int16_t k, int16_t parent, const char* name) {
   if (g_TreeCount >= Cfg().TreeMax || k < 0 || k > g_TreeCount || parent >= k) return false;
   DirTreeNode* nodes = TreeNodes();

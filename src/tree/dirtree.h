@@ -34,7 +34,9 @@ void MarkEmptyTreeLoaded();
 
 // True when nodes 0 .. count - 1 keep the invariants a tree must have to be
 // walked safely: every parent index is -1 or below its own index, and every
-// name is terminated inside its field and not empty.
+// name is terminated inside its field, not empty, and one directory name (no
+// '\', '/', ':', wildcard or lead byte outside a double-byte character, not
+// "." or ".."), so that the path made of a node's names leads to that node.
 bool TreeIsSound(const DirTreeNode* nodes, int16_t count);
 
 // Directory commands' changes. Insert a node at k (nodes k.. move up, their

@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
+#include "fileops/drive/criterr.h"
 #include "panel/filelist.h"
 #include "panel/filepane.h"
 #include "panel/marks.h"
@@ -21,6 +22,8 @@
 #include "tree/treeview.h"
 
 namespace zol {
+
+using namespace platform::keys;
 
 namespace {
 
@@ -104,6 +107,7 @@ struct ListOps {
 
 bool FollowTreeCursor(int16_t row) {
   if (ChangeToNode(int16_t(g_Panel.treeTop + row)) != 0) return false;
+  TreeCursorFollowsPanel();
   char before[kPathSize];
   std::memcpy(before, g_Panel.currentPath, kPathSize);
   ReadCurrentPath(g_Panel.currentPath);
@@ -148,9 +152,15 @@ int16_t MoveListCursor(int16_t pane, int16_t* row, uint8_t key, int16_t steps) {
   DrawCursorRow(pane, *row, kBarActive);
 
   if (pane == kTreePane) {
+    const bool reportedBefore = g_Panel.CritErrCode != 0;
     if (!FollowTreeCursor(*row)) {
-      RunDialog(Dialog(kDlgChdirFailed));
-      RebuildTree(kTreePane, kRebuildForced);
+      // A disk that is not there (the user gave up on it just now) cannot be
+      // scanned: the re-read that follows takes that answer to the drive
+      // selection.
+      if (reportedBefore || !CritErrAborted()) {
+        RunDialog(Dialog(kDlgChdirFailed));
+        RebuildTree(kTreePane, kRebuildForced);
+      }
       return kCursorTreeFailed;
     }
   } else if (pane == kFilePane && g_QuickViewHook && (ViewOptions() & kViewQuick) && g_RowTable[*row] >= 0) {

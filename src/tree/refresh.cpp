@@ -10,6 +10,7 @@
 #include "panel/filepane.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
+#include "panel/pathline.h"
 #include "panel/textformat.h"
 #include "panel/view.h"
 #include "screen/textscreen.h"
@@ -21,21 +22,17 @@
 
 namespace zol {
 
-int16_t PathColumn() {
-  const int16_t len = int16_t(strnlen(g_Panel.currentPath, kPathSize - 1));
-  return len <= 3 ? len : int16_t(len + 1);
-}
+using namespace platform::keys;
 
 void ShowCursorFileName(int16_t cursorRow) {
   if (cursorRow < 0 || cursorRow >= kMaxPaneRows || g_RowTable[cursorRow] < 0) return;
-  const int16_t col = PathColumn();
   char name[16];
   std::memcpy(name, EntryAt(g_RowTable[cursorRow]).name, 13);
   name[13] = 0;
   if (ViewOptions() & kViewLowerCase) LowerAsciiSjis(name);
-  BlankRect(int16_t(col + 1), 1, int16_t(col + 14), 1);
-  PutText(col, 1, "\\");
-  PutText(int16_t(col + 1), 1, name);
+  char text[kPathLineSize];
+  ComposePathLine(name, text);
+  ShowPathLine(text);
 }
 
 void NoteFileCursor(int16_t activePane, int16_t cursorRow) {
@@ -66,13 +63,23 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
   ReadCurrentPath(g_Panel.currentPath);
   if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
 
-  ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   // Reading the directory is where a missing or unreadable disk shows: the
   // answer is acted on now, before the tree of that disk is loaded or
   // scanned (each of those calls would ask again).
+  ReadFileList(g_Panel.filePattern, Cfg().Attribute);
   if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+  if (!TreeLoaded()) {
+    char listed[kPathSize];
+    std::memcpy(listed, g_Panel.currentPath, kPathSize);
+    LoadTree();
+    // A scan that records the deepest level sends the panel to the root:
+    // the list must be the one of the directory the path line names.
+    if (std::strcmp(listed, g_Panel.currentPath) != 0) {
+      ReadFileList(g_Panel.filePattern, Cfg().Attribute);
+      if (const int answer = TakeCritErr(); answer >= 0) return answer == kCritAnswerAbort ? kCodeDriveSelect : code;
+    }
+  }
   g_FileList.byteTotal = SumFileSizes();
-  if (!TreeLoaded()) LoadTree();
 
   int16_t treeRow = ShowTree();
   if (treeRow < 0) {
@@ -85,8 +92,8 @@ uint8_t ReReadPanels(uint8_t code, int16_t* activePane, int16_t* cursorRow, char
       return next;
     }
     // Scanned from here already and still missing (deeper than the scan
-    // goes, beyond TreeMax, or unreadable): another scan would find the
-    // same, so the nearest ancestor in the tree stands for it.
+    // goes, below a link, or unreadable): another scan would find the same,
+    // so the nearest ancestor stands for it, marked as not being it.
     treeRow = ShowTreeNearest();
   }
   if (*activePane == kFilePane) {
@@ -125,18 +132,10 @@ uint8_t FocusToTreePane(int16_t* activePane, int16_t* cursorRow) {
   const PaneRect tree = PaneRectOf(kTreePane);
   SetAttrRect(tree.x1, tree.y1, tree.x2, int16_t(tree.y1 + tree.height - 1), Cfg().Colors[Color_Tree]);
   DrawCursorRow(kTreePane, *cursorRow, kBarActive);
-  int16_t col = PathColumn();
-  const uint16_t view = ViewOptions();
-  const bool root = strnlen(g_Panel.currentPath, kPathSize) <= 3;
-  if (!(view & kViewPatternInPath) && !root) --col;
-  BlankRect(int16_t(col + 1), 1, int16_t(col + 15), 1);
-  if (view & kViewPatternInPath) {
-    char pattern[kPatternSize];
-    std::memcpy(pattern, g_Panel.filePattern, kPatternSize);
-    pattern[kPatternSize - 1] = 0;
-    LowerAsciiSjis(pattern);
-    PutText(int16_t(col + 1), 1, pattern);
-  }
+  // The path alone, or with the pattern that view bit 2 shows beside it.
+  char text[kPathLineSize];
+  PathLineText(text);
+  ShowPathLine(text);
   return kCodeWait;
 }
 

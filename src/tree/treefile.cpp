@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/configblock.h"
 #include "core/panelstate.h"
@@ -31,19 +32,28 @@ bool Exists(const char* path) {
 
 void SetRootFile(char* out) { std::snprintf(out, kTreeFilePathSize, "%s", kRootTreeFile); }
 
+// Said once after a scan that met more directories than the tree holds.
+void ShowCutNotice(int16_t y) {
+  char count[8];
+  std::snprintf(count, sizeof count, "%d", int(Cfg().TreeMax));
+  std::string text = platform::Sj("ディレクトリが多すぎます。ツリーは");
+  text += count;
+  text += platform::Sj("個まで (TreeMax)");
+  PutTextAttr(4, y, text.c_str(), kAttrSearching);
+}
+
 void ScanDrive() {
   const int16_t y = int16_t(g_Panel.screenRows - 1);
   ClearRect(0, y, 79, y);
   PutTextAttr(0, y, platform::Sj(" 検索中  :"), kAttrSearching);
-  g_TreeCount = 0;
-  platform::DosChangeDir("\\");
   char text[kPathSize] = {};
-  ScanTree(&g_TreeCount, kRootNode, text);
+  ScanTree(&g_TreeCount, text);
   platform::DosChangeDir(g_Panel.currentPath);
   MarkEmptyTreeLoaded();
   std::memcpy(g_ScannedFor, g_Panel.currentPath, kPathSize);
   // The progress text goes; the recording indicator shares the row.
   ClearRect(0, y, 79, y);
+  if (ScanWasCut()) ShowCutNotice(y);
   if (g_KeyRecorder.recording) PutTextAttr(0, y, platform::Sj("ﾏｸﾛ"), Cfg().Colors[Color_Macro]);
 }
 
@@ -75,18 +85,14 @@ int LoadTree() {
   uint16_t handle = 0;
   if (platform::DosOpen(path, platform::kOpenRead, &handle) != 0) return kTreeOpenFailed;
   DirTreeNode* nodes = TreeNodes();
-  const int16_t capacity = Cfg().TreeMax;
-  int16_t count = 0;
-  while (count < capacity) {
-    uint16_t done = 0;
-    if (platform::DosRead(handle, &nodes[count], sizeof(DirTreeNode), &done) != 0 || done < sizeof(DirTreeNode))
-      break;
-    ++count;
-  }
+  const int16_t capacity = Cfg().TreeMax;  // at most 4095 nodes: one read
+  uint16_t done = 0;
+  const int r = platform::DosRead(handle, nodes, uint16_t(capacity * sizeof(DirTreeNode)), &done);
   platform::DosClose(handle);
-  if (!TreeIsSound(nodes, count)) {
-    // A damaged or foreign file: walking it could loop or run off the
-    // array, so the drive is scanned as if there were no tree file.
+  const int16_t count = r == 0 ? TreeFileNodeCount(nodes, done, capacity) : -1;
+  if (count < 0) {
+    // A damaged, foreign or unreadable file: walking it could loop or run
+    // off the array, so the drive is scanned as if there were no tree file.
     RebuildTree(0, kRebuildScanOnly);
     return kTreeLoaded;
   }

@@ -114,6 +114,8 @@ void PlaceTreeWindow(int16_t n, int16_t h, int16_t* top, int16_t* row) {
 
 namespace {
 
+bool g_CursorOffPanelDir = false;
+
 int16_t DrawTreeOver(int16_t n) {
   int16_t h = g_Panel.treeHeight;
   int16_t top = -1, row = 0;
@@ -130,13 +132,18 @@ int16_t DrawTreeOver(int16_t n) {
 int16_t ShowTree() {
   int16_t n = FindPathNode(g_Panel.currentPath);
   if (n == kNotInTree) return -1;
+  g_CursorOffPanelDir = false;
   return DrawTreeOver(n);
 }
 
 int16_t ShowTreeNearest() {
   int16_t nearest = kRootNode;
   int16_t n = FindPathNode(g_Panel.currentPath, &nearest);
-  return DrawTreeOver(n == kNotInTree ? nearest : n);
+  g_CursorOffPanelDir = n == kNotInTree;
+  return DrawTreeOver(g_CursorOffPanelDir ? nearest : n);
 }
+
+bool TreeCursorOnPanelDir() { return !g_CursorOffPanelDir; }
+void TreeCursorFollowsPanel() { g_CursorOffPanelDir = false; }
 
 }  // namespace zol

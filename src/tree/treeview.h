@@ -26,6 +26,18 @@ int16_t ShowTree();
 // nearest ancestor in it: never -1.
 int16_t ShowTreeNearest();
 
+// Whether the tree cursor stands on the panel's current directory. It does
+// not after ShowTreeNearest put it on an ancestor of a directory the tree
+// lacks (deeper than the scan goes, or below a link); it does again once
+// the tree is drawn over a directory it holds or the cursor moves (which
+// changes the panel to the node under it). While it does not, every command
+// that acts on the directory under the tree cursor (mKdir, rmDir, Cpydir,
+// rename in the tree pane) must refuse with the bell: the node under the
+// cursor is another directory than the one the panel shows.
+bool TreeCursorOnPanelDir();
+// The tree cursor is on the node of the panel's directory (the cursor moved there).
+void TreeCursorFollowsPanel();
+
 // Window placement over node n for a pane of h rows (top and row out).
 void PlaceTreeWindow(int16_t n, int16_t h, int16_t* top, int16_t* row);
 

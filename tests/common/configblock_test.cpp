@@ -20,7 +20,7 @@ std::string Text(size_t off) { return reinterpret_cast<const char*>(Bytes() + of
 TEST(ConfigBlock, ShippedNumbersAtTheirOffsetsLittleEndian) {
   struct Case { const char* name; size_t off, size; uint32_t value; } cases[] = {
       {"Attribute", 7646, 2, 0x0037}, {"ViewMode", 7648, 2, 0x000F},  {"SortKey1-4", 7650, 4, 0},
-      {"FilesMax", 7654, 2, 1024},    {"TreeMax", 7656, 2, 512},      {"MarkMax", 7658, 2, 512},
+      {"FilesMax", 7654, 2, 2047},    {"TreeMax", 7656, 2, 4095},      {"MarkMax", 7658, 2, 512},
       {"MarkPathMax", 7660, 2, 64},   {"PushOut", 7662, 2, 0},        {"PathOptimize", 7664, 2, 1},
       {"TextBackup", 7666, 2, 1},     {"BeepFlg", 7668, 2, 1},        {"PathRestore", 7670, 2, 1},
       {"QVLine", 7672, 2, 6},         {"QVTab", 7674, 2, 4},          {"FWLine", 7676, 2, 16},

@@ -14,6 +14,9 @@
 #include "dialogs/history_page.h"
 
 namespace zol::test {
+
+using namespace platform::keys;
+
 namespace {
 
 int Len(const char* s) { return int(std::strlen(s)); }

@@ -7,6 +7,9 @@
 #include "dialogs/dialog_engine.h"
 
 namespace zol::test {
+
+using namespace platform::keys;
+
 namespace {
 
 // Two groups on rows 1 and 2 of a 40 x 5 window; DOWN and UP move between them.

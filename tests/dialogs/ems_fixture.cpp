@@ -39,7 +39,7 @@ void HistoryTest::SetUp() {
   UsePrivateEmmDirectory();
   int16_t launcher = EmsAllocate(1);
   ASSERT_GE(launcher, 0);
-  ems_ = EmsState{uint16_t(launcher), 0, 0, 0, kHistoryWindow};
+  ems_ = EmsState{uint16_t(launcher), 1, 0, 0, kHistoryWindow};
   ASSERT_EQ(EmsStartUp(&ems_), 0);
   ASSERT_GE(ems_.historyHandle, 0);
   BindHistoryPage(&ems_);

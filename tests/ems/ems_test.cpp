@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -37,7 +38,7 @@ class EmsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(platform::EmmAllocate(3, &launcher_), platform::kEmsOk);
-    state_ = EmsState{launcher_, 0, 0, 0, kHistoryWindow};
+    state_ = EmsState{launcher_, 1, 0, 0, kHistoryWindow};
   }
   void TearDown() override {
     platform::EmmFree(launcher_);
@@ -50,7 +51,7 @@ class EmsTest : public ::testing::Test {
 };
 
 TEST_F(EmsTest, NoEmsHandleMakesNoCallAtAll) {
-  EmsState st{kNoEmsHandle, 1, 7, 5, kHistoryWindow};
+  EmsState st{0x7FFF, 0, 7, 5, kHistoryWindow};  // no EMS handle from the launcher
   const uint32_t calls = EmsCallCount();
   EXPECT_EQ(EmsStartUp(&st), 0);
   EmsMapLauncher(st);
@@ -80,7 +81,7 @@ TEST_F(EmsTest, HistoryPageIsCreatedOnceClearedAndKeptAcrossStarts) {
 
   uint16_t freeBefore = 0, freeAfter = 0;
   platform::EmmFreePages(&freeBefore);
-  EmsState again{launcher_, 0, 0, 0, kHistoryWindow};
+  EmsState again{launcher_, 1, 0, 0, kHistoryWindow};
   ASSERT_EQ(EmsStartUp(&again), 0);
   platform::EmmFreePages(&freeAfter);
   EXPECT_EQ(again.historyHandle, state_.historyHandle);
@@ -128,7 +129,7 @@ TEST_F(EmsTest, NoFreePageLeavesTheRunWithoutHistory) {
 }
 
 TEST_F(EmsTest, LauncherHandleWithoutPagesCannotBeUsed) {
-  EmsState st{0x0777, 0, 0, 0, kHistoryWindow};  // no such handle
+  EmsState st{0x0777, 1, 0, 0, kHistoryWindow};  // no such handle
   EXPECT_EQ(EmsStartUp(&st), -1);
   EXPECT_EQ(st.launcherPages, 0);
 }
@@ -145,6 +146,42 @@ TEST(EmsCalls, ResultsOfTheDriver) {
   EXPECT_EQ(EmsSetName(uint16_t(h), unknown), 0);
   EXPECT_EQ(EmsFindName(unknown), h);
   platform::EmmFree(uint16_t(h));
+}
+
+}  // namespace
+}  // namespace zol
+
+namespace zol {
+namespace {
+
+// The launcher's handle file removed or cut short while the program runs:
+// mapping says so and leaves the frame unmapped, for every way of losing it.
+TEST_F(EmsTest, LostLauncherPagesAreReportedNotMapped) {
+  const std::string pages = platform::EmmDirectory() + "/" + std::to_string(launcher_) + ".pages";
+  struct Case {
+    const char* what;
+    off_t size;      // -1: the file is removed
+    bool first_stays;  // page 0 can still be mapped alone
+  } cases[] = {{"removed", -1, false}, {"emptied", 0, false}, {"a page short", 2 * 16384, true},
+               {"cut mid-page", 2 * 16384 + 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::EmmFree(launcher_);
+    ASSERT_EQ(platform::EmmAllocate(3, &launcher_), platform::kEmsOk);
+    state_ = EmsState{launcher_, 1, 0, 0, kHistoryWindow};
+    ASSERT_EQ(EmsStartUp(&state_), 0);
+    ASSERT_TRUE(EmsMapLauncher(state_));
+    EmsUnmapLauncher(state_);
+    if (c.size < 0) {
+      ASSERT_EQ(unlink(pages.c_str()), 0);
+    } else {
+      ASSERT_EQ(truncate(pages.c_str(), c.size), 0);
+    }
+    EXPECT_FALSE(EmsMapLauncher(state_));
+    for (int page = 0; page < 3; ++page) EXPECT_DEATH(Physical(page)[0] = 1, "") << page;
+    EXPECT_EQ(EmsMapLauncherFirst(state_), c.first_stays);
+    EmsUnmapLauncherFirst(state_);
+  }
 }
 
 }  // namespace

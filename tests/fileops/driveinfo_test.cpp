@@ -1,5 +1,6 @@
 // The drive window and the MS-DOS queries behind it.
 #include "fileops/drive/driveinfo.h"
+#include "fileops/fileops.h"
 
 #include "../support/browse_fixture.h"
 #include "core/paths.h"

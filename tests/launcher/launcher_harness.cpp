@@ -105,12 +105,14 @@ std::vector<std::string> LauncherWorld::Environment(const std::map<std::string, 
   return out;
 }
 
-int LauncherWorld::Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+int LauncherWorld::Start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                         bool own_group) {
   std::vector<std::string> argv = {zol_exe_};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envv = Environment(env);
   pid_t pid = fork();
   if (pid == 0) {
+    if (own_group) setpgid(0, 0);
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

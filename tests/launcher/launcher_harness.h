@@ -29,8 +29,11 @@ class LauncherWorld : public ::testing::Test {
   void PatchSettings(uint16_t emm_pages, uint16_t text_backup, uint16_t beep);
   // Run the launcher (stdin /dev/null, so it never waits), killed after 30 s.
   Finished Launch(const std::vector<std::string>& args = {}, const std::map<std::string, std::string>& env = {});
-  // Start it without waiting (for signals); Wait() collects it.
-  int Start(const std::vector<std::string>& args = {}, const std::map<std::string, std::string>& env = {});
+  // Start it without waiting (for signals); Wait() collects it. With
+  // own_group it leads a process group of its own, as a shell's job does
+  // (one that job control can stop: the group has a parent outside it).
+  int Start(const std::vector<std::string>& args = {}, const std::map<std::string, std::string>& env = {},
+            bool own_group = false);
   Finished Wait(int pid);
 
   int Runs() const;  // how often the fixture ran

@@ -2,6 +2,7 @@
 // request kinds, the settings words, and the ends that must never loop.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,11 @@ namespace launcher_test {
 namespace {
 
 using World = LauncherWorld;
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
 
 constexpr const char* kEmsFar = "3489660928";   // D000:0000, physical page 0
 constexpr const char* kConvFar = "268439552";   // 1000:1000 in the shared state
@@ -92,16 +98,17 @@ TEST_F(World, CommandListLiesWhereTextBackupSaysAndMorePagesThanTheFrameAreCut) 
   }
 }
 
-TEST_F(World, ArgumentsAfterTheOptionsGoToZolmain) {
+TEST_F(World, StartPlacesAfterTheOptionsGoToZolmainAndOthersAreWarnedAbout) {
   ASSERT_EQ(mkdir((drive_ + "/sub").c_str(), 0755), 0);
-  Finished f = Launch({"--no-ems", "C:\\SUB", "--not-mine", drive_ + "/sub", "日本"});
+  Finished f = Launch({"--no-ems", "C:\\SUB", "--", "--not-mine", drive_ + "/sub", "日本"});
   EXPECT_EQ(f.ExitCode(), 0) << f.err;
   auto rec = Record(1);
-  EXPECT_EQ(rec["argc"], "7");
+  EXPECT_EQ(rec["argc"], "5");
   EXPECT_EQ(rec["arg3"], "C:\\SUB");
-  EXPECT_EQ(rec["arg4"], "--not-mine");
-  EXPECT_EQ(rec["arg5"], "C:\\SUB");  // a host directory, as the DOS path that shows it
-  EXPECT_EQ(rec["arg6"], "日本");      // (the record shows Shift-JIS arguments in UTF-8)
+  EXPECT_EQ(rec["arg4"], "C:\\SUB");  // a host directory, as the DOS path that shows it
+  // After "--" every word names a place; those that name none are left out.
+  EXPECT_NE(f.err.find("warning: no such directory: --not-mine"), std::string::npos) << f.err;
+  EXPECT_NE(f.err.find("warning: no such directory: 日本"), std::string::npos) << f.err;
 }
 
 TEST_F(World, UnknownOptionIsRefusedBeforeAnythingStarts) {
@@ -162,6 +169,58 @@ TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
   }
 }
 
+TEST_F(World, AStoppedProgramStopsTheLauncherAndGoesOnWhenTheLauncherIsContinued) {
+  Step(1, "stop\nrequest 0\n");
+  int pid = Start({}, {}, true);
+  int status = 0;
+  int got = 0;
+  for (int i = 0; i < 1000 && (got = waitpid(pid, &status, WUNTRACED | WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (got != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the launcher did not follow its stopped program";
+  }
+  EXPECT_TRUE(WIFSTOPPED(status));
+  kill(pid, SIGCONT);  // what the shell's fg does (to the whole job)
+  Finished f = Wait(pid);
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_EQ(Runs(), 1);
+}
+
+TEST_F(World, ACacheDirectoryOthersCanWriteIsReportedAndNotUsed) {
+  std::string cache = root_ + "/cache";
+  ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((cache + "/zol").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((cache + "/zol").c_str(), 0777), 0);
+  Finished f = Launch({}, {{"XDG_CACHE_HOME", cache}});
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_NE(f.err.find(cache + "/zol/trees: "), std::string::npos) << f.err;
+  EXPECT_FALSE(PathExists(cache + "/zol/trees"));
+}
+
+TEST_F(World, HandlesOfKilledLaunchersAreReclaimedAtTheNextStart) {
+  Step(1, "sleep 300\n");
+  for (int i = 0; i < 3; ++i) {
+    std::remove((fx_ + "/count").c_str());
+    int pid = Start();
+    for (int k = 0; k < 500 && Runs() < 1; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(Runs(), 1);
+    kill(pid, SIGKILL);
+    Wait(pid);
+  }
+  EXPECT_EQ(EmsHandleFiles().size(), 1u) << "each start reclaims the handle of the launcher killed before";
+  // Left by something that died too, and the history page, which stays.
+  WriteFile(emm_ + "/200.pages", std::string(16384, '\0'));
+  WriteFile(emm_ + "/201.pages", std::string(16384, '\0'));
+  WriteFile(emm_ + "/201.name", "_ZOLHIS_");
+  std::remove((fx_ + "/count").c_str());
+  std::remove((fx_ + "/step-1.txt").c_str());
+  Finished f = Launch();
+  EXPECT_EQ(f.ExitCode(), 0) << f.err;
+  EXPECT_EQ(EmsHandleFiles(), std::vector<std::string>{"201.pages"});
+}
+
 TEST_F(World, ListFileDirectoryIsThePrivateDirectoryOnADrive) {
   Finished f = Launch();
   EXPECT_EQ(f.ExitCode(), 0) << f.err;
@@ -203,6 +262,37 @@ TEST_F(World, LastDirectoryIsWrittenOnQuit) {
   f = Launch({}, {{"ZOL_LASTDIR", link}});
   EXPECT_EQ(ReadFile(victim), "keep");
   EXPECT_NE(f.err.find(link), std::string::npos);
+
+  // The file mktemp made holds only the directory afterwards.
+  std::remove((fx_ + "/count").c_str());
+  WriteFile(file, std::string(300, 'x'));
+  f = Launch({"--lastdir=" + file});
+  EXPECT_EQ(ReadFile(file), drive_ + "/sub");
+}
+
+TEST_F(World, LastDirectoryFileThatIsNotARegularFileOfOursIsRefusedAtOnce) {
+  std::string fifo = root_ + "/fifo", dir = root_ + "/dir", theirs = root_ + "/theirs";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  WriteFile(theirs, "theirs");
+  // Another user's file (we may hand it over when we are root).
+  bool other_user = chown(theirs.c_str(), 65534, 65534) == 0 && geteuid() != 65534;
+  struct Case {
+    std::string path;
+    bool run;
+  } cases[] = {{fifo, true}, {dir, true}, {theirs, other_user}};
+  for (const Case& c : cases) {
+    if (!c.run) continue;
+    SCOPED_TRACE(c.path);
+    std::remove((fx_ + "/count").c_str());
+    auto t0 = std::chrono::steady_clock::now();
+    Finished f = Launch({"--lastdir=" + c.path});
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    EXPECT_EQ(f.ExitCode(), 0) << f.err;
+    EXPECT_NE(f.err.find(c.path), std::string::npos) << f.err;
+  }
+  EXPECT_EQ(ReadFile(theirs), "theirs");
+  if (!other_user) GTEST_SKIP() << "no second user to own a file (not root)";
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ TEST_F(FileListTest, FilesMaxKeepsTheFirstFound) {
   }
   EXPECT_EQ(EntryAt(0).next, 1);
   EXPECT_EQ(EntryAt(2).next, -1);
+  EXPECT_TRUE(g_FileList.cut);
+
+  // Exactly as many files as there is room for, and directories after them: nothing was left out.
+  Cfg().FilesMax = 5;
+  for (const char* d : {"D1", "D2", "D3"}) MakeDir(d);
+  ASSERT_EQ(ReadFileList("*.*", 0x37), 5);
+  EXPECT_FALSE(g_FileList.cut);
 }
 
 TEST_F(FileListTest, FindEntryByNameGivesZeroForAMissingName) {

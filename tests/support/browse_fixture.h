@@ -1,5 +1,5 @@
 // The machine the browser's tests run on: drive C: over a fresh temporary
-// directory, the shipped settings, StartUp as the launcher would run it
+// directory, the shipped settings, a run started as the launcher starts it
 // (no EMS, its block in conventional memory), the 25-row in-memory display,
 // and keys handed to the keyboard one at a time as a user types them.
 #pragma once
@@ -18,7 +18,9 @@
 #include "common/configblock.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
+#include "core/startstate.h"
+#include "dialogs/dialog_engine.h"
+#include "dialogs/history.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
 #include "platform/console/console.h"
@@ -143,7 +145,13 @@ class BrowseTest : public ::testing::Test {
     g_CritErrHandler = nullptr;
     const std::string h = "32767", b = std::to_string(kConvBlockFar);
     const char* argv[] = {"Z:\\ZOLMAIN.EXE", h.c_str(), b.c_str(), nullptr};
-    return StartUp(3, argv);
+    // What StartUp does, without the main loop above the panel and the tree.
+    const int started = SetUpProgramState(3, argv);
+    if (started != kStartUpReady) return started;
+    BindHistoryPage(&g_Panel.ems);
+    BindDialogLayout(&g_Panel.screenRows);
+    DrawEmptyFrame();
+    return kStartUpReady;
   }
 
   // A file of `size` bytes with a modification time of local y-m-d h:m:s.

@@ -10,6 +10,9 @@
 #include "tree/treeview.h"
 
 namespace zol::test {
+
+using namespace platform::keys;
+
 namespace {
 
 class BrowseStepsTest : public BrowseTest {
@@ -102,24 +105,78 @@ TEST_F(BrowseStepsTest, MovingInTheTreeReadsTheFilePaneAndMarksStay) {
   EXPECT_EQ(RowText(23, 38, 70), "Marked   1 Files          " + std::to_string(size) + " Bytes");
 }
 
-TEST_F(BrowseStepsTest, ADirectoryTheScanCannotReachDoesNotRescanForever) {
-  // TreeMax 2 with three directories: the third is never in the tree.
-  for (const char* d : {"D1", "D2", "D3"}) MakeDir(d);
-  Cfg().TreeMax = 2;
-  RebuildTree(kTreePane, kRebuildForced);  // and saved: the next load reads the file
-  std::string missing;
-  for (const char* d : {"D1", "D2", "D3"})
-    if (NodeNamed(d) < 0) missing = d;
-  ASSERT_FALSE(missing.empty());
-  MakeDir(missing + "/INNER");
-  ASSERT_EQ(platform::DosChangeDir(("C:\\" + missing + "\\INNER").c_str()), 0);
-  MarkTreeNotLoaded();
-  ForgetTreeScan();
-  EXPECT_EQ(ReRead(), 2) << "one rescan, then the panel goes on";
+TEST_F(BrowseStepsTest, ATreeTooSmallForTheDriveStillHoldsThePanelsDirectory) {
+  for (const char* d : {"D1", "D2", "D3", "D4", "D5"}) MakeDir(std::string(d) + "/INNER");
+  MakeFile("D3/INNER/HERE.TXT");
+  Cfg().TreeMax = 3;
+  ASSERT_EQ(platform::DosChangeDir("C:\\D3\\INNER"), 0);
+  EXPECT_EQ(ReRead(), 1) << "found by the first scan";
+  EXPECT_EQ(g_TreeCount, 3);
+  const int16_t here = int16_t(g_Panel.treeTop + row_);
+  ASSERT_GE(here, 0);
+  EXPECT_STREQ(NodeAt(here).name, "INNER");
+  EXPECT_STREQ(NodeAt(NodeAt(here).parent).name, "D3");
+  EXPECT_TRUE(TreeCursorOnPanelDir());
+  EXPECT_STREQ(EntryAt(0).name, "HERE.TXT");
+}
+
+TEST_F(BrowseStepsTest, BelowALinkTheTreeCursorIsMarkedAsNotOnThePanelsDirectory) {
+  // The scan never follows a link, so the directory cannot be in the tree.
+  MakeDir("REAL/INNER");
+  MakeFile("REAL/INNER/IN.TXT");
+  fs::create_directory_symlink("REAL", drive_ / "LNK");
+  ASSERT_EQ(platform::DosChangeDir("C:\\LNK\\INNER"), 0);
+  EXPECT_EQ(ReRead(), 1) << "scanned from here: no scan again";
   EXPECT_EQ(last_, kCodeWait);
-  EXPECT_EQ(Here(), "C:\\" + missing + "\\INNER");
-  EXPECT_EQ(row_, 0) << "the cursor on the nearest node in the tree: the root";
-  EXPECT_EQ(AttrAt(1, 2), Cfg().Colors[Color_Cursor]);
+  EXPECT_EQ(Here(), "C:\\LNK\\INNER");
+  EXPECT_STREQ(EntryAt(0).name, "IN.TXT");
+  EXPECT_EQ(g_Panel.treeTop + row_, kRootNode) << "the cursor on the nearest node in the tree: the root";
+  EXPECT_FALSE(TreeCursorOnPanelDir()) << "a directory command would act on C:\\ instead";
+
+  // Moving the cursor takes the panel to the node under it.
+  CursorMovementKey(pane_, &row_, kKeyDown, 0);
+  EXPECT_EQ(Here(), "C:\\REAL");
+  EXPECT_TRUE(TreeCursorOnPanelDir());
+  // And a directory the tree holds puts it back on.
+  ASSERT_EQ(platform::DosChangeDir("C:\\LNK\\INNER"), 0);
+  ReRead();
+  EXPECT_FALSE(TreeCursorOnPanelDir());
+  ASSERT_EQ(platform::DosChangeDir("C:\\REAL\\INNER"), 0);
+  ReRead();
+  EXPECT_TRUE(TreeCursorOnPanelDir());
+  EXPECT_EQ(g_Panel.treeTop + row_, NodeNamed("INNER"));
+}
+
+TEST_F(BrowseStepsTest, AScanThatSendsThePanelToTheRootListsTheRoot) {
+  // A tree deep enough to reach the scan's last level sends the panel to
+  // the root: the file pane must list the root, not WORK, under C:\.
+  std::string deep = "DEEP";
+  for (int i = 1; i <= 17; ++i) deep += "/L" + std::to_string(i);
+  MakeDir(deep);
+  MakeFile("WORK/MINE.TXT");
+  MakeFile("ROOT.TXT");
+  ASSERT_EQ(platform::DosChangeDir("C:\\WORK"), 0);
+  ReRead();
+  EXPECT_EQ(Here(), "C:\\");
+  EXPECT_EQ(RowText(1, 1, 3), "c:\\");
+  ASSERT_EQ(g_FileList.count, 1);
+  EXPECT_STREQ(EntryAt(0).name, "ROOT.TXT");
+  EXPECT_EQ(RowText(2, 41, 48), "ROOT    ");
+  // A mark names the file the pane shows.
+  ASSERT_EQ(ToggleMark(0), kMarkDone);
+  char marked[96];
+  ASSERT_TRUE(MarkedFilePath(0, marked, sizeof marked));
+  EXPECT_STREQ(marked, "C:\\ROOT.TXT");
+}
+
+TEST_F(BrowseStepsTest, AListCutAtFilesMaxSaysSoOnTheStatusLine) {
+  for (const char* n : {"A", "B", "C"}) MakeFile(n, 10);
+  Cfg().FilesMax = 2;
+  ReRead();
+  EXPECT_EQ(RowText(23, 2, 33), "Exist   2+Files         20 Bytes");
+  Cfg().FilesMax = 3;
+  ReRead();
+  EXPECT_EQ(RowText(23, 2, 33), "Exist   3 Files         30 Bytes");
 }
 
 TEST_F(BrowseStepsTest, AStaleTreeIsRescannedWhenTheDirectoryIsMissing) {

@@ -1,5 +1,9 @@
 // The DirTree: the scan, the tree file and its place, changes by commands.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "../support/browse_fixture.h"
 #include "core/paths.h"
@@ -44,6 +48,42 @@ class TreeModelTest : public BrowseTest {
     NodePath(node, out);
     return out;
   }
+  // The directories of a node as the search gives them.
+  static std::vector<std::string> ChildrenOnDisk(int16_t node) {
+    std::string pattern = Path(node);
+    pattern += pattern == "\\" ? "*.*" : "\\*.*";
+    return DirOrder(pattern.c_str());
+  }
+  // The tree's children of a node, in array order.
+  static std::vector<std::string> ChildrenInTree(int16_t node) {
+    std::vector<std::string> out;
+    for (int16_t i = 0; i < g_TreeCount; ++i)
+      if (NodeAt(i).parent == node) out.push_back(NodeAt(i).name);
+    return out;
+  }
+  // Pre-order (each node follows its parent's subtree so far: its parent is
+  // the node before it or one of that node's ancestors), and every node's
+  // children in the order of its directory, whichever of them were kept.
+  static void ExpectPreOrderInDirectoryOrder() {
+    ASSERT_TRUE(TreeIsSound(TreeNodes(), g_TreeCount));
+    for (int16_t i = 1; i < g_TreeCount; ++i) {
+      int16_t a = int16_t(i - 1);
+      while (a != kRootNode && a != NodeAt(i).parent) a = NodeAt(a).parent;
+      EXPECT_EQ(a, NodeAt(i).parent) << "node " << i << " " << Path(i) << " breaks the pre-order";
+    }
+    for (int16_t node = kRootNode; node < g_TreeCount; ++node) {
+      const std::vector<std::string> kept = ChildrenInTree(node);
+      std::vector<std::string> disk;
+      for (const std::string& d : ChildrenOnDisk(node))
+        if (std::find(kept.begin(), kept.end(), d) != kept.end()) disk.push_back(d);
+      EXPECT_EQ(kept, disk) << "children of " << Path(node);
+    }
+  }
+  static std::set<std::string> TreePaths() {
+    std::set<std::string> out;
+    for (int16_t i = 0; i < g_TreeCount; ++i) out.insert(Path(i));
+    return out;
+  }
 };
 
 TEST_F(TreeModelTest, ThreeDirectoriesMakeAFiftyByteTreeFile) {
@@ -73,11 +113,13 @@ TEST_F(TreeModelTest, ThreeDirectoriesMakeAFiftyByteTreeFile) {
 }
 
 TEST_F(TreeModelTest, ALoadedFileIsTheTree) {
-  WriteTreeFile(Node(-1, "BIN") + Node(0, "SUB") + Node(-1, "DOC") + std::string(2, '\0'));
+  // 95h 5Ch: a double-byte name whose trail byte is the backslash.
+  WriteTreeFile(Node(-1, "BIN") + Node(0, "SUB") + Node(-1, "DOC") + Node(2, "\x95\x5C") + std::string(2, '\0'));
   ASSERT_EQ(LoadTree(), kTreeLoaded);
-  ASSERT_EQ(g_TreeCount, 3);
+  ASSERT_EQ(g_TreeCount, 4);
   EXPECT_STREQ(NodeAt(1).name, "SUB");
   EXPECT_EQ(NodeAt(1).parent, 0);
+  EXPECT_EQ(Path(3), "\\DOC\\\x95\x5C");
   EXPECT_TRUE(TreeLoaded());
 }
 
@@ -88,6 +130,12 @@ TEST_F(TreeModelTest, ATreeFileThatBreaksTheInvariantsIsScannedAgain) {
       Node(-1, "BIN") + Node(5, "AHEAD") + std::string(2, '\0'),  // beyond the count
       Node(-3, "BIN") + std::string(2, '\0'),                     // below -1
       Node(-1, "") + std::string(2, '\0'),                        // no name
+      // Names that would lead elsewhere on the drive.
+      Node(-1, "BIN\\ETC") + std::string(2, '\0'),
+      Node(-1, "..") + std::string(2, '\0'),
+      Node(-1, "C:") + std::string(2, '\0'),
+      Node(-1, "*.*") + std::string(2, '\0'),
+      Node(-1, "AB\x95") + Node(0, "C") + std::string(2, '\0'),  // "\AB\x95\C" is one name
   };
   for (const std::string& bytes : bad) {
     WriteTreeFile(bytes);
@@ -124,6 +172,96 @@ TEST_F(TreeModelTest, OnlyTreeMaxNodesAreReadOrScanned) {
   LoadTree();
   EXPECT_EQ(g_TreeCount, 5);
   EXPECT_EQ(NodeAt(5).parent, 0x1234);
+}
+
+TEST_F(TreeModelTest, ADriveThatFitsIsThePreOrderOfItsDirectories) {
+  // Plain and hidden siblings mixed on several levels, and uneven depths.
+  for (const char* d : {"A/A1/A11", "A/.a2/X", "A/A3", ".h/H1/H11", ".h/H2", "B", "C/C1/C11/C111", "C/.c2"})
+    MakeDir(d);
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_EQ(g_TreeCount, 16);
+  EXPECT_FALSE(ScanWasCut());
+  ExpectPreOrderInDirectoryOrder();
+  EXPECT_EQ(RowText(24, 0, 79), std::string(80, ' ')) << "no notice when the drive fits";
+}
+
+TEST_F(TreeModelTest, ACutTreeKeepsThePanelsPathThenPlainBeforeHiddenLevelByLevel) {
+  // A home of sorts: a hidden cache of many directories found wherever the
+  // host puts it, plain directories whose own children are plain and hidden.
+  for (int i = 0; i < 20; ++i) MakeDir(".cache/C" + std::to_string(i) + "/DEEPER");
+  MakeDir("DOCS/.d/IN");
+  MakeDir("DOCS/D2/IN");
+  MakeDir("MUSIC/.m");
+  MakeDir("MUSIC/M2");
+  MakeDir("WORK/X/Y");
+  ASSERT_EQ(platform::DosChangeDir("C:\\WORK\\X\\Y"), 0);
+  ReadCurrentPath(g_Panel.currentPath);
+  Cfg().TreeMax = 8;
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_TRUE(ScanWasCut());
+  ASSERT_EQ(g_TreeCount, 8);
+  // Level 1 whole (4), level 2's plain directories with the path's X (3),
+  // then the path's Y: no hidden directory of level 2, nothing of level 3 besides.
+  const std::set<std::string> expected = {"\\DOCS", "\\DOCS\\D2", "\\MUSIC", "\\MUSIC\\M2",
+                                          "\\WORK", "\\WORK\\X",  "\\WORK\\X\\Y"};
+  std::set<std::string> got = TreePaths();
+  EXPECT_EQ(got.size(), 8u);
+  for (const std::string& p : expected) EXPECT_EQ(got.count(p), 1u) << p;
+  EXPECT_EQ(ChildrenInTree(kRootNode).size(), 4u) << "the hidden cache is on level 1 too";
+  ExpectPreOrderInDirectoryOrder();
+  const std::string notice = RowText(24, 0, 79);
+  EXPECT_NE(notice.find(Sj("ツリーは8個まで (TreeMax)")), std::string::npos) << notice;
+
+  // Exactly as many directories as the tree holds: nothing was cut.
+  fs::remove_all(drive_ / ".cache");
+  for (const char* d : {"DOCS/.d", "DOCS/D2/IN", "MUSIC/.m"}) fs::remove_all(drive_ / d);
+  Cfg().TreeMax = 7;
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_EQ(g_TreeCount, 7);
+  EXPECT_FALSE(ScanWasCut());
+  EXPECT_EQ(RowText(24, 0, 79), std::string(80, ' '));
+
+  // The panel's path outweighs everything, however little room there is.
+  Cfg().TreeMax = 3;
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_EQ(TreePaths(), (std::set<std::string>{"\\WORK", "\\WORK\\X", "\\WORK\\X\\Y"}));
+  // Less room than the path is deep: its top, and the array never overrun.
+  Cfg().TreeMax = 2;
+  NodeAt(2).parent = 0x1234;
+  RebuildTree(kTreePane, kRebuildScanOnly);
+  EXPECT_EQ(TreePaths(), (std::set<std::string>{"\\WORK", "\\WORK\\X"}));
+  EXPECT_EQ(NodeAt(2).parent, 0x1234);
+}
+
+// Run twice: outside, it makes the drive and runs itself again in a user and
+// mount namespace in which the kernel's proc, sysfs and devtmpfs are mounted
+// on three of the drive's directories; inside, it scans that drive. Nothing
+// inside removes anything: the mounts are the machine's own.
+TEST_F(TreeModelTest, KernelFileSystemsAreLeavesOfTheTree) {
+  if (const char* inside = std::getenv("ZOL_TEST_KERNEL_FS_DRIVE")) {
+    MapDrive(2, inside);
+    ASSERT_EQ(platform::DosChangeDir("C:\\"), 0);
+    RebuildTree(kTreePane, kRebuildScanOnly);
+    EXPECT_FALSE(ScanWasCut());
+    EXPECT_EQ(TreePaths(), (std::set<std::string>{"\\DEV", "\\ETC", "\\ETC\\SUB", "\\PROC", "\\SYS"}));
+    return;
+  }
+  if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces here";
+  for (const char* d : {"DEV", "ETC/SUB", "PROC", "SYS"}) MakeDir(d);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string command =
+      "ZOL_TEST_KERNEL_FS_DRIVE='" + drive_.string() + "' unshare -rm --fork sh -c '"
+      "mount --rbind /proc \"$0/PROC\" && mount --rbind /sys \"$0/SYS\" && mount --rbind /dev \"$0/DEV\" && "
+      "exec \"$1\" --gtest_filter=TreeModelTest.KernelFileSystemsAreLeavesOfTheTree' '" + drive_.string() + "' '" +
+      self + "' 2>&1";
+  std::string output;
+  FILE* run = popen(command.c_str(), "r");
+  ASSERT_NE(run, nullptr);
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, run)) > 0;) output.append(buffer, n);
+  const int status = pclose(run);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 TEST_F(TreeModelTest, EighteenLevelsAreScannedToSeventeenAndThePanelGoesToTheRoot) {

@@ -9,6 +9,9 @@
 #include "tree/treeview.h"
 
 namespace zol::test {
+
+using namespace platform::keys;
+
 namespace {
 
 class TreeViewTest : public BrowseTest {

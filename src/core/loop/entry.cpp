@@ -9,6 +9,7 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/resume.h"
 #include "core/loop/startup.h"
+#include "core/panelstate.h"
 #include "fileops/drive/criterr.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
@@ -36,7 +37,9 @@ std::string OwnDosPath(const char* argv0) {
 }  // namespace
 
 int ZolMain(int argc, char** argv) {
-  if (argc < 3 || platform::MachineAttach() != 0) {
+  // Only as the launcher's own child, which ends with it: orphaned, it would
+  // keep the user's terminal.
+  if (argc < 3 || platform::MachineAttach() != 0 || platform::MachineFollowCreator() != 0) {
     Refuse();
     return 255;
   }

@@ -11,6 +11,7 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "fileops/drive/driveinfo.h"
+#include "fileops/fileops.h"
 #include "fileops/transfer.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
@@ -18,6 +19,8 @@
 #include "tree/browse.h"
 
 namespace zol {
+
+using namespace platform::keys;
 
 char LetterOfKey(uint8_t keyNumber) {
   // Only the letter keys type a capital with SHIFT.
@@ -89,7 +92,7 @@ uint8_t ToggleQuickView() {
   if (!InTree()) {
     if (on) {
       QuickViewOpen();
-      QuickViewShowCursorFile();
+      if (g_QuickViewHook && g_RowTable[g_Loop.cursorRow] >= 0) g_QuickViewHook(g_RowTable[g_Loop.cursorRow]);
     } else {
       QuickViewClose();
     }
@@ -149,7 +152,12 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
     case kKeyR: case FunctionKey(7): case ShiftFunctionKey(7):
       return RenameKey(code == ShiftFunctionKey(7) ? uint16_t(shift | kShiftShift) : shift);
     case kKeyV:
-      if (Shifted(shift)) return NarrowTreeKey(pane);
+      if (Shifted(shift)) {
+        // The re-read that follows puts the file cursor back where it was
+        // last noted: note it here, or it jumps.
+        NoteFileCursor();
+        return NarrowTreeKey(pane);
+      }
       return HandOverKey(kHandOverView, Cfg().Viewer);
     case FunctionKey(8):
       return HandOverKey(kHandOverView, Cfg().Viewer);

@@ -55,10 +55,10 @@ uint8_t Unpack(int16_t pane, int16_t row);
 // File search; it may change the active pane and the cursor row.
 uint8_t FindFiles(int16_t* pane, int16_t* row);
 
-// Viewers.
+// Viewers. The quick viewer shows the cursor file through g_QuickViewHook
+// (panel/panes.h), which the tree reaches too when the file cursor moves.
 uint8_t ShowHelp();
 void QuickViewOpen();
-void QuickViewShowCursorFile();
 void QuickViewClose();
 
 // The macro list: shown while GRPH is held, following the macro cursor.

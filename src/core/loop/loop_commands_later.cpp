@@ -29,7 +29,6 @@ uint8_t FindFiles(int16_t*, int16_t*) { return kCodeBell; }
 
 uint8_t ShowHelp() { return kCodeBell; }
 void QuickViewOpen() {}
-void QuickViewShowCursorFile() {}
 void QuickViewClose() {}
 
 void MacroListFollow(uint16_t, uint16_t) {}

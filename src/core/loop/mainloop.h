@@ -45,8 +45,8 @@ extern LoopState g_Loop;
 
 enum class LoopEnd { Quit, HandedOver };
 
-// Runs the loop from `firstCode` (FFh, or FEh to give the file pane the
-// focus after the re-read) with the state g_Loop holds. On Quit,
+// Runs the loop from `firstCode` (kCodeReRead, or kCodeReReadReturn to give
+// the file pane the focus after the re-read) with the state g_Loop holds. On Quit,
 // g_Loop.quitChoice tells Y from Q.
 LoopEnd MainLoop(uint8_t firstCode);
 

@@ -5,10 +5,15 @@
 #include <cstring>
 
 #include "common/configblock.h"
+#include "core/keycodes.h"
 #include "core/loop/loop_commands.h"
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
+#include "core/loop/screen_size.h"
 #include "core/panelstate.h"
+#include "fileops/drive/criterr.h"
+#include "panel/filelist.h"
+#include "panel/panes.h"
 #include "platform/clock/clock.h"
 #include "screen/keyboard.h"
 #include "screen/textscreen.h"
@@ -42,10 +47,22 @@ bool StartScreenSaver() {
   return HandOver(kHandOverSaver, g_Loop.activePane, g_Loop.cursorRow, text) == kHandedOver;
 }
 
+// After a new layout both panes are shown again as at a start: read again
+// (FEh gives the focus back to the file pane), with the file cursor kept on
+// its entry, on a row the new pane height still has.
+uint8_t ReReadForNewSize() {
+  NoteFileCursor();
+  if (g_FileList.cursorRow >= g_Panel.fileHeight) g_FileList.cursorRow = int16_t(g_Panel.fileHeight - 1);
+  return g_Loop.activePane == kTreePane ? kCodeReRead : kCodeReReadReturn;
+}
+
 }  // namespace
 
 bool IdleWait(uint16_t* key, uint16_t* shift) {
   LoopState& s = g_Loop;
+  // Whatever comes after this key is a new action: a drive given up on is
+  // asked about again.
+  CritErrNewAction();
   const uint32_t minutes = SaverMinutes();
   s.saverDeadline = platform::ClockSeconds() + 60 * minutes;
   // Draw the clock at once: what ran since the last wait may have covered it.
@@ -57,6 +74,12 @@ bool IdleWait(uint16_t* key, uint16_t* shift) {
       s.keyRecorded = g_KeyRecorder.recording && g_KeyRecorder.count != before;
       *key = k;
       *shift = shiftNow;
+      return true;
+    }
+    if (FollowScreenSize()) {
+      *key = uint16_t(ReReadForNewSize() << 8);
+      *shift = 0;
+      s.keyRecorded = false;
       return true;
     }
     MacroListFollow(shiftNow, s.prevShift);

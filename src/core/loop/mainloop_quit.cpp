@@ -4,7 +4,7 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
+#include "core/banner.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
 #include "panel/marks.h"
@@ -18,6 +18,8 @@ constexpr uint8_t kClearYes = 0;
 
 uint8_t ClearMarks() {
   if (g_Panel.markCount == 0 && g_Panel.PendingOp == 0) return kCodeWait;
+  // The re-read after Y gives the file pane the cursor as last noted.
+  NoteFileCursor();
   DialogSpec* dlg = Dialog(kDlgClearMarks);
   if (RunDialog(dlg) != kDialogAccepted || dlg->items.groups[0].currentOption != kClearYes) return kCodeWait;
   ClearAllMarks();

@@ -11,6 +11,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 uint8_t AtMarkKey() {
   KeyRecorder& rec = g_KeyRecorder;
   const int16_t lastRow = int16_t(g_Panel.screenRows - 1);

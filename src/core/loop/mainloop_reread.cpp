@@ -7,6 +7,8 @@
 
 namespace zol {
 
+using namespace platform::keys;
+
 uint8_t Reread(uint8_t code) {
   LoopState& s = g_Loop;
   uint8_t next = ReReadPanels(code, &s.activePane, &s.cursorRow, s.foundName);

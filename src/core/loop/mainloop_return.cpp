@@ -9,8 +9,8 @@
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
-#include "core/loop/startup.h"
-#include "fileops/drive_select.h"
+#include "core/banner.h"
+#include "fileops/driveselect.h"
 #include "fileops/transfer.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
@@ -101,8 +101,7 @@ uint8_t ReturnKey() {
 
 uint8_t DriveSelection() {
   LoopState& s = g_Loop;
-  int16_t chosen = DriveSelect();
-  if (chosen == 0) {
+  if (DriveSelect() == 0) {
     g_FileList.cursorRow = 0;
     g_FileList.cursorEntry = 0;
     MarkTreeNotLoaded();

@@ -12,7 +12,8 @@ void ChangeToStartArgument(int argc, const char* const* argv);
 
 // The active pane, the file cursor and the macro cursor from the
 // LauncherBlock (0 everywhere at a first start). Returns the loop's first
-// code: FFh for the tree pane, FEh to give the file pane the focus.
+// code: kCodeReRead for the tree pane, kCodeReReadReturn to give the file
+// pane the focus.
 uint8_t TakeLoopFromLauncher();
 
 }  // namespace zol

@@ -15,6 +15,8 @@ namespace {
 // dialog is up (nothing in the dialog calls MS-DOS, but a terminal or key
 // source could) must not open a second dialog over the first.
 bool g_InHandler = false;
+// "Not ready" was answered with abort during the action going on.
+bool g_GaveUpNotReady = false;
 
 int FailOrAbort(uint16_t info) {
   return (info & platform::kCritFailAllowed) ? platform::kCritFail : platform::kCritAbort;
@@ -46,6 +48,10 @@ int CritErrHandler(uint16_t info, uint16_t error, uint32_t /*device*/) {
     CritErrAnswer = kCritAnswerAbort;
     return FailOrAbort(info);
   }
+  if (g_GaveUpNotReady && (error & 0x0F) == platform::kCritNotReady) {
+    CritErrAnswer = kCritAnswerAbort;
+    return FailOrAbort(info);
+  }
   g_InHandler = true;
   uint8_t answer = kCritAnswerAbort;
   // Without a dialog the answer is never retry: MS-DOS would repeat the
@@ -54,8 +60,13 @@ int CritErrHandler(uint16_t info, uint16_t error, uint32_t /*device*/) {
   g_InHandler = false;
   CritErrAnswer = answer;
   if (answer == kCritAnswerRetry) return platform::kCritRetry;
+  if ((error & 0x0F) == platform::kCritNotReady) g_GaveUpNotReady = true;
   return FailOrAbort(info);
 }
+
+bool CritErrAborted() { return g_Panel.CritErrCode != 0 && CritErrAnswer == kCritAnswerAbort; }
+
+void CritErrNewAction() { g_GaveUpNotReady = false; }
 
 int TakeCritErr() {
   if (g_Panel.CritErrCode == 0) return -1;

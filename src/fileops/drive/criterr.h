@@ -28,4 +28,15 @@ const char* CritErrMessage(uint16_t error);
 // and the answer given (kCritAnswerRetry or kCritAnswerAbort).
 int TakeCritErr();
 
+// Whether a disk error was reported and not yet taken, answered with abort
+// (the report stays for the command that takes it).
+bool CritErrAborted();
+
+// A drive the user has given up on ("not ready", answered with abort) is not
+// asked about again while the same action goes on: every call after it that
+// meets the same error fails at once, so that the abort reaches the drive
+// selection instead of a dialog for each call. The main loop's next wait for
+// a key, or another drive chosen, starts a new action.
+void CritErrNewAction();
+
 }  // namespace zol

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/dos_types.h"
 #include "platform/memory/memory.h"
 
 namespace zol {
@@ -59,12 +60,10 @@ bool ReadDriveFigures(int letter, DriveFigures* out) {
   out->rootEntries = platform::PeekW(dpb + 9);
   out->sectorsPerFat = out->version >= 0x400 ? platform::PeekW(dpb + 0x0F) : block[0x0F];
 
-  const uint32_t entry = GetDirEntryOfDrive(int16_t(n - 1));
-  out->kind = DriveKindOf(platform::PeekW(entry + 0x43));
-  if (out->kind == kDriveSubst || out->kind == kDriveRemote) {
-    const char* path = reinterpret_cast<const char*>(platform::FarPtr(entry));
-    std::memcpy(out->realPath, path, strnlen(path, 67));
-  }
+  const auto* entry = reinterpret_cast<const platform::DosCdsEntry*>(platform::FarPtr(GetDirEntryOfDrive(int16_t(n - 1))));
+  out->kind = DriveKindOf(entry->flags);
+  if (out->kind == kDriveSubst || out->kind == kDriveRemote)
+    std::memcpy(out->realPath, entry->path, strnlen(entry->path, sizeof entry->path));
   out->removable = IsRemovable(n) == 0;
   return true;
 }

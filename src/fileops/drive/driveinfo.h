@@ -47,9 +47,4 @@ bool ReadDriveFigures(int letter, DriveFigures* out);
 // Completes the lines of the drive window (dialog 33) with the figures.
 void FillDriveInfo(const DriveFigures& figures);
 
-// CTRL+P: on a SUBST drive go to the directory it stands for (the file
-// cursor and *cursorRow back to 0, the tree not loaded). FFh in the tree
-// pane, FEh in the file pane; F0h when the drive is no SUBST drive.
-uint8_t GoToSubstTarget(int16_t pane, int16_t* cursorRow);
-
 }  // namespace zol

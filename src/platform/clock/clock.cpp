@@ -52,10 +52,12 @@ bool ClockWaitForKey(uint32_t until) {
     if (Mode().seconds < until) Mode().seconds = until;
     return KbdWait(0);
   }
+  const uint32_t wakes = KbdWakeCount();
   for (;;) {
     int64_t left = int64_t(until) * 1000 - RealMilliseconds();
     if (left <= 0) return KbdWait(0);
     if (KbdWait(int(left < kLongestWaitMs ? left : kLongestWaitMs))) return true;
+    if (KbdWakeCount() != wakes) return false;  // news for the program: its wait ends
   }
 }
 

@@ -24,9 +24,10 @@ ClockTimeOfDay ClockLocalTime(uint32_t seconds);
 // The first second after `seconds` at which the time of day shows another minute.
 uint32_t ClockNextMinute(uint32_t seconds);
 
-// Sleeps in the keyboard wait (KbdWait) until the clock reads `until` or a
-// key is waiting, whichever comes first; returns at once when `until` has
-// passed. True when a key is waiting afterwards.
+// Sleeps in the keyboard wait (KbdWait) until the clock reads `until`, a
+// key is waiting or the input source wakes the program (KbdWake), whichever
+// comes first; returns at once when `until` has passed. True when a key is
+// waiting afterwards.
 bool ClockWaitForKey(uint32_t until);
 
 // Milliseconds of a steady clock (any origin; wraps after 49 days), for work

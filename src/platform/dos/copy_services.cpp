@@ -2,17 +2,19 @@
 // place of the destination when it is complete, the same-file test, the host
 // facts (permission bits, exact time stamp) and the 64-bit size of an open file.
 //
-// The only things taken from the rest of the layer are its resolution
-// (ResolveEntry, FollowLink, LongNameOfAlias), its handle table and its
-// critical-error delivery.
+// Like the rest of the layer they act through the directory the walk holds
+// open, never through a host path looked up earlier: a directory swapped
+// for a link meanwhile cannot lead a copy out of the drive.
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <string>
 
+#include "platform/dos/beneath.h"
 #include "platform/dos/critical_internal.h"
 #include "platform/dos/copy_temporaries.h"
 #include "platform/dos/dir_names.h"
@@ -28,52 +30,73 @@ namespace {
 using dosimpl::HostEntry;
 using dosimpl::Temporary;
 using dosimpl::TemporaryOf;
+using dosimpl::UniqueFd;
 
 Temporary g_temporaries[dosimpl::kHandleCount];
 
-std::string DirOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
+// Where a copy to a destination goes: a directory held open and a host name in it.
+struct CopyTarget {
+  UniqueFd dir;
+  std::string name;
+  bool exists = false;
+  struct stat st {};  // when it exists
+};
 
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The real file a link at `path` (an entry of e's drive) leads to.
-int FollowInside(const HostEntry& e, const std::string& path, std::string* real) {
-  HostEntry link = e;
-  link.host_path = path;
-  int r = dosimpl::FollowLink(link, real);
-  return r == 0 ? 0 : kDosErrAccessDenied;
+// The directory (held open) and name of the file a link of e's drive leads
+// to, for a copy that writes through the link: found from the drive's root
+// and checked to hold that very file.
+int LinkedTarget(const HostEntry& e, CopyTarget* t) {
+  UniqueFd file;
+  struct stat st;
+  int r = dosimpl::RegularTargetOf(e, &file, &st);
+  if (r != 0) return kDosErrAccessDenied;  // dangling, outside the drive, not a file
+  std::string rest;
+  const std::string real = dosimpl::RealPathOf(file.Get());
+  const std::string root = dosimpl::AnchorRealPath(*e.dir.root);
+  if (real.empty() || root.empty()) return kDosErrAccessDenied;
+  if (root == "/") rest = real.substr(1);
+  else if (real.compare(0, root.size() + 1, root + "/") == 0) rest = real.substr(root.size() + 1);
+  else return kDosErrAccessDenied;
+  const size_t slash = rest.rfind('/');
+  t->name = slash == std::string::npos ? rest : rest.substr(slash + 1);
+  const std::string dir_rel = slash == std::string::npos ? std::string() : rest.substr(0, slash);
+  if (dosimpl::OpenBeneathNoLinks(*e.dir.root, dir_rel, O_PATH | O_DIRECTORY, &t->dir) != 0) return kDosErrAccessDenied;
+  struct stat now;
+  if (fstatat(t->dir.Get(), t->name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+      now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+    return kDosErrAccessDenied;  // it moved meanwhile
+  t->exists = true;
+  t->st = now;
+  return 0;
 }
 
 // The host file a copy to `dest` stands for (it may not exist yet).
 // *shown: false when the destination's 8.3 name shows another file than the target.
-int CopyTarget(const char* dest, HostEntry* e, std::string* target, bool* shown = nullptr) {
-  int r = dosimpl::ResolveEntry(dest, false, e);
+int CopyTargetOf(const char* dest, CopyTarget* t, int* drive, bool* shown = nullptr) {
+  HostEntry e;
+  int r = dosimpl::ResolveEntry(dest, false, &e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
-  if (e->name.empty()) return kDosErrPathNotFound;
-  if (e->work_file) return kDosErrAccessDenied;
+  if (e.name.empty()) return kDosErrPathNotFound;
+  if (e.work_file) return kDosErrAccessDenied;
+  *drive = e.dir.drive;
   std::string long_name;
-  if (dosimpl::LongNameOfAlias(e->name, &long_name) && (!e->exists || e->host_name != long_name)) {
+  if (shown) *shown = true;
+  if (dosimpl::LongNameOfAlias(e.name, &long_name) && (!e.exists || e.host_name != long_name)) {
     // The alias stands for its long name here too, whatever shows under
     // the same 8.3 name in this directory.
-    *target = dosimpl::JoinHost(e->dir.host, long_name);
-    if (shown) *shown = !e->exists;
+    if (shown) *shown = !e.exists;
+    t->name = long_name;
+    e.exists = fstatat(e.dir.fd.Get(), long_name.c_str(), &e.lst, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!e.exists && errno != ENOENT) return kDosErrAccessDenied;
+    e.host_name = long_name;
   } else {
-    if (shown) *shown = true;
-    *target = e->host_path;
+    t->name = e.host_name;
   }
-  struct stat st;
-  if (lstat(target->c_str(), &st) != 0) return errno == ENOENT ? 0 : kDosErrAccessDenied;
-  if (S_ISLNK(st.st_mode)) {
-    if ((r = FollowInside(*e, *target, target)) != 0) return r;
-    if (stat(target->c_str(), &st) != 0) return kDosErrAccessDenied;
-  }
-  return S_ISREG(st.st_mode) ? 0 : kDosErrAccessDenied;  // directories, devices, pipes
+  if (e.exists && S_ISLNK(e.lst.st_mode)) return LinkedTarget(e, t);
+  t->dir = std::move(e.dir.fd);
+  t->exists = e.exists;
+  t->st = e.lst;
+  return !t->exists || S_ISREG(t->st.st_mode) ? 0 : kDosErrAccessDenied;  // directories, devices, pipes
 }
 
 // FNV-1a: a short, stable name for the temporary of a target.
@@ -83,19 +106,20 @@ uint64_t NameHash(const std::string& s) {
   return h;
 }
 
-std::string TemporaryPath(const std::string& target) {
+std::string TemporaryName(const std::string& target) {
   char name[40];
-  std::snprintf(name, sizeof name, ".zol-copy-%016llx", static_cast<unsigned long long>(NameHash(BaseOf(target))));
-  return dosimpl::JoinHost(DirOf(target), name);
+  std::snprintf(name, sizeof name, ".zol-copy-%016llx", static_cast<unsigned long long>(NameHash(target)));
+  return name;
 }
 
-int OpenTemporary(int drive, const std::string& path, int* fd) {
+int OpenTemporary(int drive, int dirfd, const std::string& name, int* fd) {
   int err = 0;
   int r = dosimpl::HostCall(drive, kCritAreaDirectory | kCritWrite, [&] {
-    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    *fd = open(path.c_str(), flags, 0666);
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+    *fd = openat(dirfd, name.c_str(), flags, 0666);
     // One left by a copy that never finished: nothing can still want it.
-    if (*fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0) *fd = open(path.c_str(), flags, 0666);
+    if (*fd < 0 && errno == EEXIST && unlinkat(dirfd, name.c_str(), 0) == 0)
+      *fd = openat(dirfd, name.c_str(), flags, 0666);
     return *fd < 0 ? errno : 0;
   }, &err);
   if (r > 0) return r;
@@ -108,19 +132,34 @@ mode_t Umask() {
   return u;
 }
 
-// The temporary at `path` is still the file open as `handle` (dev, ino).
-bool StillOurs(const std::string& path, dev_t dev, ino_t ino) {
+// The temporary is still the file open as its handle (dev, ino).
+bool StillOurs(const Temporary& t) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino;
+  return fstatat(t.dir.Get(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+         st.st_dev == t.dev && st.st_ino == t.ino;
+}
+
+// Puts the temporary in place: over the target it replaces, or under a name
+// that must still be free (a file another program made there meanwhile is
+// never overwritten). 0 or errno.
+int PutInPlace(const Temporary& t) {
+  const int dirfd = t.dir.Get();
+  if (t.replaces) return renameat(dirfd, t.name.c_str(), dirfd, t.target.c_str()) == 0 ? 0 : errno;
+  if (renameat2(dirfd, t.name.c_str(), dirfd, t.target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without RENAME_NOREPLACE: a hard link refuses an existing name too.
+  if (linkat(dirfd, t.name.c_str(), dirfd, t.target.c_str(), 0) != 0) return errno;
+  unlinkat(dirfd, t.name.c_str(), 0);
+  return 0;
 }
 
 // Closes a temporary's handle (its time stamp goes on) and forgets it.
-bool CloseTemporary(uint16_t handle, Temporary* temp, dosimpl::OpenFile* f) {
+bool CloseTemporary(uint16_t handle, Temporary* temp, int* drive) {
   Temporary* t = TemporaryOf(handle);
   if (!t) return false;
   *temp = std::move(*t);
   *t = Temporary{};
-  *f = *dosimpl::FileOf(handle);
+  *drive = dosimpl::FileOf(handle)->drive;
   DosClose(handle);
   return true;
 }
@@ -141,20 +180,24 @@ Temporary* TemporaryOf(uint16_t handle) {
 
 int DosCreateTemporary(const char* dest, uint16_t* handle) {
   MachineTick();
-  HostEntry e;
-  std::string target;
+  CopyTarget target;
+  int drive = 0;
   bool shown = true;
-  int r = CopyTarget(dest, &e, &target, &shown);
+  int r = CopyTargetOf(dest, &target, &drive, &shown);
   if (r != 0) return r;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
-  if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
-  const std::string path = TemporaryPath(target);
+  if ((r = dosimpl::CheckWritable(drive, kCritAreaDirectory)) != 0) return r;
+  const std::string name = TemporaryName(target.name);
   int fd = -1;
-  if ((r = OpenTemporary(e.dir.drive, path, &fd)) != 0) return r;
+  {
+    dosimpl::DirChange change(target.dir.Get());
+    if ((r = OpenTemporary(drive, target.dir.Get(), name, &fd)) != 0) return r;
+    change.AddedTemporary();
+  }
   struct stat st;
   if (fstat(fd, &st) != 0) {
     close(fd);
-    unlink(path.c_str());
+    unlinkat(target.dir.Get(), name.c_str(), 0);
     return kDosErrAccessDenied;
   }
   dosimpl::OpenFile f;
@@ -162,14 +205,15 @@ int DosCreateTemporary(const char* dest, uint16_t* handle) {
   f.dev = st.st_dev;
   f.ino = st.st_ino;
   f.access = kOpenReadWrite;
-  f.drive = e.dir.drive;
+  f.drive = drive;
   *handle = dosimpl::AddHandle(f);
   Temporary& t = g_temporaries[*handle];
   t = Temporary{};
   t.used = true;
-  t.path = path;
-  t.dir = DirOf(target);
-  t.target = target;
+  t.dir = std::move(target.dir);
+  t.name = name;
+  t.target = target.name;
+  t.replaces = target.exists;
   t.shown = shown;
   t.dev = st.st_dev;
   t.ino = st.st_ino;
@@ -184,19 +228,19 @@ int DosCommitTemporary(uint16_t handle, bool* shown) {
     return flushed;
   }
   Temporary temp;
-  dosimpl::OpenFile f;
-  if (!CloseTemporary(handle, &temp, &f)) return kDosErrInvalidHandle;
+  int drive = 0;
+  if (!CloseTemporary(handle, &temp, &drive)) return kDosErrInvalidHandle;
   // The temporary must still be ours, or nothing is put anywhere.
-  int r = StillOurs(temp.path, f.dev, f.ino) ? 0 : kDosErrAccessDenied;
+  int r = StillOurs(temp) ? 0 : kDosErrAccessDenied;
   if (r == 0) {
+    dosimpl::DirChange change(temp.dir.Get());
     int err = 0;
-    int c = dosimpl::HostCall(f.drive, kCritAreaDirectory | kCritWrite, [&] {
-      return rename(temp.path.c_str(), temp.target.c_str()) == 0 ? 0 : errno;
-    }, &err);
+    int c = dosimpl::HostCall(drive, kCritAreaDirectory | kCritWrite, [&] { return PutInPlace(temp); }, &err);
     r = c > 0 ? c : c < 0 ? dosimpl::DosErrorOf(err, kDosErrPathNotFound) : 0;
+    if (r == 0) change.Renamed(temp.name, temp.target, DT_REG, temp.replaces);
   }
-  if (r != 0 && StillOurs(temp.path, f.dev, f.ino)) unlink(temp.path.c_str());
-  dosimpl::ForgetDir(temp.dir);
+  if (r != 0 && StillOurs(temp)) unlinkat(temp.dir.Get(), temp.name.c_str(), 0);
+  if (r != 0) dosimpl::ForgetDir(temp.dir.Get());
   if (shown) *shown = temp.shown;
   return r;
 }
@@ -204,22 +248,25 @@ int DosCommitTemporary(uint16_t handle, bool* shown) {
 int DosDiscardTemporary(uint16_t handle) {
   MachineTick();
   Temporary temp;
-  dosimpl::OpenFile f;
-  if (!CloseTemporary(handle, &temp, &f)) return kDosErrInvalidHandle;
-  if (StillOurs(temp.path, f.dev, f.ino)) unlink(temp.path.c_str());
-  dosimpl::ForgetDir(temp.dir);
+  int drive = 0;
+  if (!CloseTemporary(handle, &temp, &drive)) return kDosErrInvalidHandle;
+  if (StillOurs(temp)) {
+    dosimpl::DirChange change(temp.dir.Get());
+    if (unlinkat(temp.dir.Get(), temp.name.c_str(), 0) == 0) change.Removed(temp.name);
+  }
   return 0;
 }
 
 bool DosIsSameFile(const char* source, const char* dest) {
   HostEntry s;
   if (dosimpl::ResolveEntry(source, false, &s) != 0 || !s.exists) return false;
-  HostEntry d;
-  std::string target;
-  if (CopyTarget(dest, &d, &target) != 0) return false;
-  struct stat ss, ds;
-  if (stat(s.host_path.c_str(), &ss) != 0 || stat(target.c_str(), &ds) != 0) return false;
-  return ss.st_dev == ds.st_dev && ss.st_ino == ds.st_ino;
+  UniqueFd file;
+  struct stat ss;
+  if (dosimpl::RegularTargetOf(s, &file, &ss) != 0) return false;
+  CopyTarget d;
+  int drive = 0;
+  if (CopyTargetOf(dest, &d, &drive) != 0 || !d.exists) return false;
+  return ss.st_dev == d.st.st_dev && ss.st_ino == d.st.st_ino;
 }
 
 int DosCarryHostFacts(const char* source, uint16_t handle) {
@@ -232,8 +279,9 @@ int DosCarryHostFacts(const char* source, uint16_t handle) {
   int r = dosimpl::ResolveEntry(source, false, &s);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (!s.exists) return kDosErrFileNotFound;
+  UniqueFd file;
   struct stat st;
-  if (stat(s.host_path.c_str(), &st) != 0) return kDosErrFileNotFound;
+  if (dosimpl::RegularTargetOf(s, &file, &st) != 0) return kDosErrFileNotFound;
   // Permission bits only: a copy never becomes set-user or set-group.
   if (fchmod(f->fd, (st.st_mode & 0777) & ~Umask()) != 0) return kDosErrAccessDenied;
   if (f->stamped) {

@@ -1,8 +1,5 @@
 // Writes to a copy's temporary, staged into whole aligned blocks.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/copy_temporaries.h"
@@ -15,28 +12,14 @@ namespace platform {
 namespace {
 
 // Writes what is staged, in one host write: split into two DOS-sized
-// writes the block loses most of what staging gains. The loop is that of
-// DosWrite (a full disk is a short write, not an error). 0 (a full disk only
+// writes the block loses most of what staging gains. 0 (a full disk only
 // marks the temporary), or the MS-DOS error of a critical error answered fail.
 int Flush(dosimpl::Temporary* t, const dosimpl::OpenFile& f) {
   size_t put = 0;
-  int err = 0;
-  const int r = dosimpl::HostCall(f.drive, kCritAreaData | kCritWrite, [&] {
-    while (put < t->staged.size()) {
-      ssize_t n = write(f.fd, t->staged.data() + put, t->staged.size() - put);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
-        return errno;
-      }
-      put += size_t(n);
-    }
-    return 0;
-  }, &err);
+  const int r = dosimpl::WriteHost(f, t->staged.data(), t->staged.size(), &put);
   if (put < t->staged.size()) t->short_write = true;
   t->staged.clear();
-  if (r > 0) return r;
-  return r < 0 ? dosimpl::DosErrorOf(err) : 0;
+  return r;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/host_fd.h"
+
 namespace platform::dosimpl {
 
 // Host writes of a copy go out in whole blocks of this size, aligned in the
@@ -16,9 +18,12 @@ constexpr size_t kStagingBytes = 1 << 20;
 
 struct Temporary {
   bool used = false;
-  std::string path;    // host path of the temporary
-  std::string dir;     // host directory it is in (that of the copy target)
-  std::string target;  // the copy target it replaces
+  // The directory of the copy target, held open: the temporary is made,
+  // put in place or removed through it, never through a path looked up again.
+  UniqueFd dir;
+  std::string name;    // the temporary's host name in dir
+  std::string target;  // the host name in dir it replaces
+  bool replaces = false;  // the target existed when the temporary was made
   bool shown = true;   // the target shows under the destination's 8.3 name
   dev_t dev = 0;       // the file, so that a handle number used again later
   ino_t ino = 0;       // is never taken for it

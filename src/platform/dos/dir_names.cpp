@@ -11,6 +11,7 @@
 #include <list>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/work_files.h"
 
 namespace platform::dosimpl {
 namespace {
@@ -18,12 +19,18 @@ namespace {
 constexpr size_t kCachedDirs = 64;
 constexpr size_t kAliasMemory = 200000;
 
+// Keyed by the directory's identity, not its path: what a descriptor holds
+// is the directory itself, wherever it was reached from.
 struct CachedDir {
-  std::string path;
   dev_t dev;
   ino_t ino;
+  bool reserved;
   struct timespec mtime;
-  std::shared_ptr<const DirNames> names;
+  // Taken (or followed) within a tick of the directory's last change: a
+  // change another program made in that same tick leaves the time as it
+  // was, so the listing is read again once the directory has settled.
+  bool provisional;
+  std::shared_ptr<DirNames> names;
 };
 
 std::list<CachedDir>& Cache() {
@@ -40,20 +47,72 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// A listing taken within a second of the directory's last change could miss
-// a change made in the same tick of the file system's clock: not kept.
+// Whether a change made after now would show in the directory's time. A
+// file system with sub-second times steps them with the kernel's clock tick
+// (a few milliseconds); one with whole seconds (or two, as FAT) needs two.
 bool SettledSince(const struct timespec& mtime) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - mtime.tv_sec >= 2;
+  const int64_t ms = int64_t(now.tv_sec - mtime.tv_sec) * 1000 + (now.tv_nsec - mtime.tv_nsec) / 1000000;
+  return ms >= (mtime.tv_nsec != 0 ? 50 : 2000);
 }
 
-void Store(const std::string& path, const struct stat& st, std::shared_ptr<const DirNames> names) {
-  ForgetDir(path);
-  if (!SettledSince(st.st_mtim)) return;
+void Store(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names) {
   auto& cache = Cache();
-  cache.push_front({path, st.st_dev, st.st_ino, st.st_mtim, std::move(names)});
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->dev == st.st_dev && it->ino == st.st_ino && it->reserved == reserved) {
+      cache.erase(it);
+      break;
+    }
+  }
+  cache.push_front({st.st_dev, st.st_ino, reserved, st.st_mtim, !SettledSince(st.st_mtim), std::move(names)});
   if (cache.size() > kCachedDirs) cache.pop_back();
+}
+
+// The 8.3 name a host name shows as when nothing else wants it; empty when
+// it needs an alias.
+std::string OwnName(const std::string& host, bool reserved) {
+  std::string sjis;
+  if (!HostNameAs83(host, &sjis)) return {};
+  std::string dos = UpperSjis(sjis);
+  if (reserved && IsRootWorkFile(dos)) return {};
+  return dos;
+}
+
+// Edits of a listing for a change of one entry. False when the change may
+// move other entries' names (aliases are numbered across the listing): the
+// listing is then read again.
+bool AddName(DirNames* n, const std::string& host, uint8_t d_type, bool reserved) {
+  std::string dos = OwnName(host, reserved);
+  if (dos.empty() || n->by_dos.count(dos)) return false;
+  n->by_dos.emplace(dos, uint32_t(n->entries.size()));
+  n->entries.push_back({host, std::move(dos), d_type});
+  return true;
+}
+
+bool RemoveName(DirNames* n, const std::string& host, bool reserved) {
+  if (n->aliased_hosts.count(host)) return false;
+  const std::string dos = OwnName(host, reserved);
+  auto it = dos.empty() ? n->by_dos.end() : n->by_dos.find(dos);
+  if (it == n->by_dos.end() || n->entries[it->second].host != host) return true;  // not listed
+  // A name others wanted too, or one an alias could take once it is free.
+  if (n->contested.count(dos) || dos.find('~') != std::string::npos) return false;
+  const uint32_t i = it->second;
+  n->by_dos.erase(it);
+  if (i + 1 != n->entries.size()) {
+    n->entries[i] = std::move(n->entries.back());
+    n->by_dos[n->entries[i].dos] = i;
+  }
+  n->entries.pop_back();
+  return true;
+}
+
+bool RetypeName(DirNames* n, const std::string& host, uint8_t d_type, bool reserved) {
+  const std::string dos = OwnName(host, reserved);
+  auto it = dos.empty() ? n->by_dos.end() : n->by_dos.find(dos);
+  if (it == n->by_dos.end() || n->entries[it->second].host != host) return false;
+  n->entries[it->second].d_type = d_type;
+  return true;
 }
 
 // Rank among host names that show as the same 8.3 name: the upper-case
@@ -66,11 +125,13 @@ int CaseRank(const std::string& sjis, const std::string& upper) {
 
 }  // namespace
 
-void ComputeNames(const HostItems& items, DirNames* out) {
+void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names) {
   const size_t n = items.size();
   out->entries.assign(n, NameEntry{});
   out->by_dos.clear();
   out->by_dos.reserve(n);
+  out->aliased_hosts.clear();
+  out->contested.clear();
   std::vector<uint32_t> need_alias;
   std::vector<int> rank(n, 3);
   std::string sjis;
@@ -83,9 +144,15 @@ void ComputeNames(const HostItems& items, DirNames* out) {
       continue;
     }
     e.dos = UpperSjis(sjis);
+    if (reserve_work_names && IsRootWorkFile(e.dos)) {
+      e.dos.clear();
+      need_alias.push_back(uint32_t(i));
+      continue;
+    }
     rank[i] = CaseRank(sjis, e.dos);
     auto [it, fresh] = out->by_dos.emplace(e.dos, uint32_t(i));
     if (fresh) continue;
+    out->contested.insert(e.dos);
     uint32_t other = it->second;
     bool wins = rank[i] < rank[other] || (rank[i] == rank[other] && e.host < out->entries[other].host);
     if (wins) {
@@ -99,17 +166,30 @@ void ComputeNames(const HostItems& items, DirNames* out) {
             [&](uint32_t a, uint32_t b) { return out->entries[a].host < out->entries[b].host; });
   auto& aliases = Aliases();
   if (aliases.size() > kAliasMemory) aliases.clear();
+  // Where each alias family (the ~1 name) goes on once its ~1 was taken:
+  // below that every number is taken, so thousands of colliding names cost
+  // one try each, not one per earlier name.
+  std::unordered_map<std::string, int> next_number;
   for (uint32_t i : need_alias) {
     NameEntry& e = out->entries[i];
+    out->aliased_hosts.insert(e.host);
     AliasParts parts = AliasPartsOf(e.host);
-    for (int k = 1;; ++k) {
-      std::string alias = AliasName(parts, k);
-      if (out->by_dos.emplace(alias, i).second) {
-        e.dos = std::move(alias);
-        break;
+    std::string alias = AliasName(parts, 1);
+    if (out->by_dos.emplace(alias, i).second) {
+      e.dos = std::move(alias);
+    } else {
+      int& k = next_number.try_emplace(std::move(alias), 2).first->second;
+      for (;; ++k) {
+        std::string next = AliasName(parts, k);
+        if (next.empty()) break;  // no number left: the entry cannot be shown
+        if (out->by_dos.emplace(next, i).second) {
+          e.dos = std::move(next);
+          ++k;
+          break;
+        }
       }
     }
-    aliases[e.dos] = e.host;
+    if (!e.dos.empty()) aliases[e.dos] = e.host;
   }
 }
 
@@ -154,75 +234,119 @@ int ReadFreshHostItems(int dirfd, HostItems* items) {
   }
 }
 
-std::shared_ptr<const DirNames> NamesOf(const std::string& host_dir, int* err) {
+std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
   struct stat st;
-  if (stat(host_dir.c_str(), &st) != 0) {
+  if (fstat(dirfd, &st) != 0) {
     *err = errno;
     return nullptr;
   }
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if (it->path != host_dir) continue;
-    if (it->dev == st.st_dev && it->ino == st.st_ino && SameTime(it->mtime, st.st_mtim)) {
+    if (it->dev != st.st_dev || it->ino != st.st_ino || it->reserved != reserved) continue;
+    if (SameTime(it->mtime, st.st_mtim) && !(it->provisional && SettledSince(st.st_mtim))) {
       cache.splice(cache.begin(), cache, it);
       return cache.front().names;
     }
     cache.erase(it);
     break;
   }
-  int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
-    return nullptr;
-  }
   HostItems items;
-  int e = ReadHostItems(fd, &items);
-  close(fd);
+  int e = ReadHostItems(dirfd, &items);
   if (e != 0) {
     *err = e;
     return nullptr;
   }
   auto names = std::make_shared<DirNames>();
-  ComputeNames(items, names.get());
-  Store(host_dir, st, names);
+  ComputeNames(items, names.get(), reserved);
+  Store(st, reserved, names);
   return names;
 }
 
-void RememberNames(const std::string& host_dir, int dirfd, std::shared_ptr<const DirNames> names) {
+void RememberNames(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names) {
+  Store(st, reserved, std::move(names));
+}
+
+void ForgetDir(dev_t dev, ino_t ino) {
+  Cache().remove_if([&](const CachedDir& c) { return c.dev == dev && c.ino == ino; });
+}
+
+void ForgetDir(int dirfd) {
   struct stat st;
-  if (fstat(dirfd, &st) == 0) Store(host_dir, st, std::move(names));
+  if (fstat(dirfd, &st) == 0) ForgetDir(st.st_dev, st.st_ino);
 }
 
-void RememberNames(const std::string& host_dir, const struct stat& st, std::shared_ptr<const DirNames> names) {
-  Store(host_dir, st, std::move(names));
+DirChange::DirChange(int dirfd) : dirfd_(dirfd) { stated_ = fstat(dirfd, &before_) == 0; }
+
+DirChange::~DirChange() {
+  if (told_) return;
+  if (stated_) ForgetDir(before_.st_dev, before_.st_ino);
+  else ForgetDir(dirfd_);
 }
 
-void ForgetDir(const std::string& host_dir) {
-  auto& cache = Cache();
-  for (auto it = cache.begin(); it != cache.end(); ++it) {
-    if (it->path == host_dir) {
-      cache.erase(it);
-      return;
-    }
+template <class Edit>
+void DirChange::Follow(Edit edit) {
+  told_ = true;
+  struct stat after;
+  if (!stated_ || fstat(dirfd_, &after) != 0) {
+    ForgetDir(dirfd_);
+    return;
   }
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->dev != before_.st_dev || it->ino != before_.st_ino) {
+      ++it;
+      continue;
+    }
+    // Another change came first, or the listing is to be read again anyway.
+    bool keep = SameTime(it->mtime, before_.st_mtim) && !(it->provisional && SettledSince(before_.st_mtim));
+    if (keep && it->names.use_count() > 1) it->names = std::make_shared<DirNames>(*it->names);  // a search holds it
+    if (keep) keep = edit(it->names.get(), it->reserved);
+    if (!keep) {
+      it = cache.erase(it);
+      continue;
+    }
+    it->mtime = after.st_mtim;
+    it->provisional = true;
+    ++it;
+  }
+}
+
+void DirChange::Added(const std::string& host, uint8_t d_type) {
+  Follow([&](DirNames* n, bool reserved) { return AddName(n, host, d_type, reserved); });
+}
+
+void DirChange::Removed(const std::string& host) {
+  Follow([&](DirNames* n, bool reserved) { return RemoveName(n, host, reserved); });
+}
+
+void DirChange::Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed) {
+  Follow([&](DirNames* n, bool reserved) {
+    if (!RemoveName(n, from, reserved)) return false;
+    return to_existed ? RetypeName(n, to, d_type, reserved) : AddName(n, to, d_type, reserved);
+  });
+}
+
+void DirChange::AddedTemporary() {
+  Follow([](DirNames*, bool) { return true; });
 }
 
 namespace {
 
 // *stated says whether lst holds the entry's lstat (the quick look-ups take it anyway).
-int LookUp(const std::string& host_dir, const std::string& canon, std::string* host_name, struct stat* lst,
+int LookUp(int dirfd, bool reserved, const std::string& canon, std::string* host_name, struct stat* lst,
            bool* stated) {
+  *stated = false;
+  // The work file's name is not a host entry's there, in whatever spelling.
+  if (reserved && IsRootWorkFile(canon)) return ENOENT;
   // Most names are found without reading the directory: the upper-case
   // spelling always shows as itself, the lower-case one whenever the
   // upper-case one is absent. Anything else needs the whole listing.
-  *stated = false;
   std::string sjis;
   std::string lower = LowerSjis(canon);
   for (const std::string* cand : {&canon, static_cast<const std::string*>(&lower)}) {
     std::string host = SjisToHostName(*cand);
     if (host.empty()) break;
-    std::string full = JoinHost(host_dir, host);
-    if (lstat(full.c_str(), lst) == 0) {
+    if (fstatat(dirfd, host.c_str(), lst, AT_SYMLINK_NOFOLLOW) == 0) {
       if (HostNameAs83(host, &sjis) && UpperSjis(sjis) == canon) {
         *host_name = std::move(host);
         *stated = true;
@@ -233,7 +357,7 @@ int LookUp(const std::string& host_dir, const std::string& canon, std::string* h
     if (errno != ENOENT) break;
   }
   int err = 0;
-  auto names = NamesOf(host_dir, &err);
+  auto names = NamesOf(dirfd, reserved, &err);
   if (!names) return err;
   auto it = names->by_dos.find(canon);
   if (it == names->by_dos.end()) return ENOENT;
@@ -243,26 +367,25 @@ int LookUp(const std::string& host_dir, const std::string& canon, std::string* h
 
 }  // namespace
 
-int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name) {
+int FindHostName(int dirfd, bool reserved, const std::string& canon, std::string* host_name) {
   struct stat lst;
   bool stated;
-  return LookUp(host_dir, canon, host_name, &lst, &stated);
+  return LookUp(dirfd, reserved, canon, host_name, &lst, &stated);
 }
 
-int FindHostEntry(const std::string& host_dir, const std::string& canon, std::string* host_name,
-                  struct stat* lst) {
+int FindHostEntry(int dirfd, bool reserved, const std::string& canon, std::string* host_name, struct stat* lst) {
   bool stated;
-  int e = LookUp(host_dir, canon, host_name, lst, &stated);
+  int e = LookUp(dirfd, reserved, canon, host_name, lst, &stated);
   if (e != 0 || stated) return e;
-  return lstat(JoinHost(host_dir, *host_name).c_str(), lst) == 0 ? 0 : errno;
+  return fstatat(dirfd, host_name->c_str(), lst, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
-int DosNameOf(const std::string& host_dir, const std::string& host_name, std::string* dos) {
+int DosNameOf(int dirfd, bool reserved, const std::string& host_name, std::string* dos) {
   int err = 0;
-  auto names = NamesOf(host_dir, &err);
+  auto names = NamesOf(dirfd, reserved, &err);
   if (!names) return err;
   for (const NameEntry& e : names->entries) {
-    if (e.host == host_name) {
+    if (e.host == host_name && !e.dos.empty()) {
       *dos = e.dos;
       return 0;
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct NameEntry {
 struct DirNames {
   std::vector<NameEntry> entries;  // host directory order, without "." and ".."
   std::unordered_map<std::string, uint32_t> by_dos;
+  // What a change can disturb beyond its own entry: the host names shown
+  // under an alias (or under no name), and the 8.3 names more than one host
+  // name stands for (one shows as itself, the others under aliases).
+  std::unordered_set<std::string> aliased_hosts;
+  std::unordered_set<std::string> contested;
 };
 
 // dir + "/" + name, without doubling the slash of the file system root.
@@ -33,34 +39,70 @@ inline std::string JoinHost(const std::string& dir, const std::string& name) {
 
 using HostItems = std::vector<std::pair<std::string, uint8_t>>;
 
-// Names for host entries given in directory order.
-void ComputeNames(const HostItems& items, DirNames* out);
+// Names for host entries given in directory order. With reserve_work_names
+// (the root of a drive whose work files live elsewhere), a host entry named
+// like a root work file gets an alias: its 8.3 name means the work file.
+void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names = false);
 
-// Reads the directory open as dirfd (the descriptor stays open). 0 or errno.
+// Reads the directory open as dirfd (O_PATH will do; the descriptor stays
+// as it is). 0 or errno.
 int ReadHostItems(int dirfd, HostItems* items);
-// The same through dirfd itself, which must be freshly opened (its position
-// moves to the end; it stays good for the *at calls).
+// The same through dirfd itself, which must be freshly opened for reading
+// (its position moves to the end; it stays good for the *at calls).
 int ReadFreshHostItems(int dirfd, HostItems* items);
 
-// Names of a host directory (a real path), from the cache while the directory
+// Names of the directory open as dirfd, from the cache while the directory
 // is unchanged. Null with *err on failure.
-std::shared_ptr<const DirNames> NamesOf(const std::string& host_dir, int* err);
-// Store names just read (the find service reads the directory itself).
-void RememberNames(const std::string& host_dir, int dirfd, std::shared_ptr<const DirNames> names);
-// The same with the directory's fstat taken before it was read.
-void RememberNames(const std::string& host_dir, const struct stat& st, std::shared_ptr<const DirNames> names);
-// Changes this process made to a directory.
-void ForgetDir(const std::string& host_dir);
+std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserve_work_names, int* err);
+// Store names just read (the find service reads the directory itself), with
+// the directory's fstat taken before it was read.
+void RememberNames(const struct stat& st, bool reserve_work_names, std::shared_ptr<DirNames> names);
+// Changes this process made to a directory (open as dirfd, or by its identity).
+void ForgetDir(int dirfd);
+void ForgetDir(dev_t dev, ino_t ino);
 
-// The host name shown as `canon` (an upper-case 8.3 name) in host_dir.
-// 0, ENOENT, or another errno.
-int FindHostName(const std::string& host_dir, const std::string& canon, std::string* host_name);
+// A change this process makes in the directory open as dirfd, followed in
+// its remembered listing instead of reading the directory again (copying
+// thousands of files into one directory must not read it once per file).
+// Made just before the host call, it notes the directory as it was; then
+// told what the call did. A listing that no longer matched the directory
+// before, a change whose names it cannot work out alone, or a change never
+// told, forgets the listing.
+class DirChange {
+ public:
+  explicit DirChange(int dirfd);
+  ~DirChange();
+  DirChange(const DirChange&) = delete;
+  DirChange& operator=(const DirChange&) = delete;
+
+  void Added(const std::string& host, uint8_t d_type);
+  void Removed(const std::string& host);
+  // Renamed within the directory; to_existed: `to` was replaced.
+  void Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed);
+  // A copy's temporary made: it lives for one copy, is reached by no 8.3
+  // name meanwhile, and is left out of the listing (its removal or its
+  // rename into place find nothing to take out).
+  void AddedTemporary();
+
+ private:
+  template <class Edit>
+  void Follow(Edit edit);
+
+  int dirfd_;
+  struct stat before_ {};
+  bool stated_ = false;
+  bool told_ = false;
+};
+
+// The host name shown as `canon` (an upper-case 8.3 name) in the directory
+// open as dirfd. 0, ENOENT, or another errno.
+int FindHostName(int dirfd, bool reserve_work_names, const std::string& canon, std::string* host_name);
 // The same, and the entry's lstat: 0 (lst filled), ENOENT (no such name, or
 // it went between the look-up and the lstat), or another errno.
-int FindHostEntry(const std::string& host_dir, const std::string& canon, std::string* host_name,
+int FindHostEntry(int dirfd, bool reserve_work_names, const std::string& canon, std::string* host_name,
                   struct stat* lst);
-// The 8.3 name under which host_dir shows host_name. 0 or errno.
-int DosNameOf(const std::string& host_dir, const std::string& host_name, std::string* dos);
+// The 8.3 name under which the directory shows host_name. 0 or errno.
+int DosNameOf(int dirfd, bool reserve_work_names, const std::string& host_name, std::string* dos);
 
 // The long name behind an alias this process handed out.
 bool LongNameOfAlias(const std::string& alias, std::string* host_name);

@@ -12,9 +12,14 @@
 // Entries are seen under 8.3 names: the host name in CP932, upper-cased, when
 // it is a valid 8.3 name; otherwise a stable alias "XXhhhh~N.EXT" (two bytes
 // of the name, four hex digits of a hash of the host name, N counting only
-// collisions within one directory), so the same long name has the same alias
+// collisions within one directory; from ~1000 on the hash keeps fewer digits,
+// so every alias is an 8.3 name), so the same long name has the same alias
 // in every directory and in every process. A new entry created under an alias
 // the layer handed out takes the long name behind it.
+//
+// Nothing outside a drive's root is ever reached: every host access goes
+// through descriptors opened from the root, a link is followed only while it
+// stays inside, and one that leads out shows as itself and is refused.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -174,7 +179,14 @@ void DosResetProcess();
 // Host path of the file behind a DOS name of a drive's root work file such
 // as "\__TREE__.ZOL": in $XDG_CACHE_HOME/zol/trees/ for drives over ordinary
 // host directories, in the root for drives marked dosmedia. (Every service
-// sees the root work file there; this is for tests and the launcher.)
+// sees the root work file there; this is for tests and the launcher.) Where
+// it lives in the cache, a host entry of that name in the root shows and is
+// reached under an alias, so it is never taken for the work file.
 int DosWorkFileHostPath(int drive /* 0 = A */, const char* name, std::string* host_path);
+// The directory of the tree files kept out of the drives, created and
+// checked (the user's own, writable by nobody else): 0, or an errno value
+// (EPERM: it fails the checks; ENOENT: the user has no home) with *dir the
+// directory meant ("" without a home).
+int DosCheckTreeCache(std::string* dir);
 
 }  // namespace platform

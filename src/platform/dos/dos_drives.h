@@ -11,7 +11,8 @@
 //     none  (or empty)           the drive is removed
 // OPTION:
 //     removable  readonly  remote  dosmedia  label=TEXT
-// Host paths may hold ',', ';' or '%' written as %2C, %3B, %25. A label is
+// Host paths may hold ',', ';' or '%' written as %2C, %3B, %25 (any byte as
+// %XX, except NUL; a '%' without two hex digits is an error). A label is
 // upper-cased and cut to 11 Shift-JIS bytes. "dosmedia" marks a drive that is
 // real DOS media: its work files (\__TREE__.ZOL) stay in its root. Later
 // entries override earlier ones (so ZOL_DRIVES can change the defaults).

@@ -194,11 +194,17 @@ AliasParts AliasPartsOf(std::string_view host) {
 }
 
 std::string AliasName(const AliasParts& parts, int n) {
-  char tail[16];
-  int tail_len = std::snprintf(tail, sizeof tail, "%04X~%d", parts.hash, n);
-  size_t room = tail_len < 8 ? size_t(8 - tail_len) : 0;
-  std::string name = CutChars(parts.prefix, room) + tail;
-  if (!parts.ext.empty()) name += "." + parts.ext;
+  // The base is at most 8 bytes: up to ~999 the prefix gives way to the
+  // number, beyond it the hash digits do (so ~1000 on is a shape no lower
+  // number has, and the names numbered so far stay as they are).
+  char hash[8], number[16];
+  std::snprintf(hash, sizeof hash, "%04X", parts.hash);
+  size_t digits = size_t(std::snprintf(number, sizeof number, "~%d", n));
+  if (n < 1 || digits > 8) return std::string();
+  size_t hex = digits <= 4 ? 4 : 8 - digits;
+  std::string name = CutChars(parts.prefix, 8 - hex - digits);
+  name.append(hash, hex).append(number, digits);
+  if (!parts.ext.empty()) name.append(1, '.').append(parts.ext);
   return name;
 }
 

@@ -34,7 +34,9 @@ bool CanonicalComponent(std::string_view in, bool allow_wild, std::string* canon
 void ToFcb(std::string_view name, char out[11]);
 
 // The alias of a host name, N >= 1: up to two bytes of its cleaned name, four
-// hex digits of a hash of the host bytes, "~N", and the cleaned extension.
+// hex digits of a hash of the host bytes, "~N", and the cleaned extension;
+// from N = 1000 on, the hash keeps as many digits as leave the base 8 bytes
+// long ("1234~1000" would not be a name). Empty past N = 9999999.
 struct AliasParts {
   std::string prefix;  // cleaned base (upper case), at least "_"
   std::string ext;     // cleaned extension, at most 3 bytes, may be empty

@@ -24,12 +24,12 @@ int DriveOf(int drive_1_based) {
 }
 
 int Statvfs(int d, DosFreeSpaceExact* exact, uint64_t* block) {
-  std::string root;
+  dosimpl::RootRef root;
   int r = dosimpl::DriveRoot(d, &root);
   if (r != 0) return r;
   struct statvfs sv;
   int err = 0;
-  r = dosimpl::HostCall(d, kCritAreaDos, [&] { return statvfs(root.c_str(), &sv) == 0 ? 0 : errno; }, &err);
+  r = dosimpl::HostCall(d, kCritAreaDos, [&] { return fstatvfs(root->fd.Get(), &sv) == 0 ? 0 : errno; }, &err);
   if (r > 0) return r;
   if (r < 0) return kDosErrInvalidDrive;
   uint64_t frsize = sv.f_frsize ? sv.f_frsize : sv.f_bsize;

@@ -1,12 +1,12 @@
 #include "platform/dos/drive_roots.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "platform/dos/critical_internal.h"
+#include "platform/dos/dir_names.h"
 #include "platform/dos/dos_critical.h"
 #include "platform/dos/dos_types.h"
 #include "platform/dos/machine_tables.h"
@@ -20,41 +20,33 @@ uint32_t FlagsOf(int drive) {
   return r ? r->flags : 0;
 }
 
-// The real path of each plain drive's root as last found, so that most
-// services resolve it with two stats instead of a readlink per component.
-// It is used only while the configured path still leads to the same
-// directory and the remembered real path still names that directory itself
-// (not a link): a root renamed, removed or replaced is found again.
+// Each fixed drive's root, held open, so that most services find it again
+// with one stat. It is used only while the configured path still leads to
+// the same directory: a root renamed, removed or replaced is opened again.
+// A descriptor keeps naming its directory wherever that moves, so what is
+// resolved from it can never end outside. A removable drive's root is not
+// held between calls: that would keep its medium from being unmounted.
 struct KnownRoot {
   std::string host_root;
-  std::string real;
-  dev_t dev = 0;
-  ino_t ino = 0;
+  RootRef root;
 };
 KnownRoot g_known[26];
 
-bool SameDir(const struct stat& st, const KnownRoot& k) {
-  return S_ISDIR(st.st_mode) && st.st_dev == k.dev && st.st_ino == k.ino;
-}
-
-bool StillKnown(int drive, const char* host_root, std::string* root) {
-  if (drive < 0 || drive >= 26) return false;
-  const KnownRoot& k = g_known[drive];
-  if (k.real.empty() || k.host_root != host_root) return false;
+int OpenAnchor(int fd, std::string path_hint, RootRef* root) {
+  auto anchor = std::make_shared<RootAnchor>();
+  anchor->fd.Reset(fd);
   struct stat st;
-  if (stat(host_root, &st) != 0 || !SameDir(st, k)) return false;
-  if (lstat(k.real.c_str(), &st) != 0 || !SameDir(st, k)) return false;
-  *root = k.real;
-  return true;
-}
-
-void Remember(int drive, const char* host_root, const std::string& real, const struct stat& st) {
-  if (drive < 0 || drive >= 26) return;
-  g_known[drive] = {host_root, real, st.st_dev, st.st_ino};
+  if (fstat(fd, &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  anchor->dev = st.st_dev;
+  anchor->ino = st.st_ino;
+  anchor->path_hint = std::move(path_hint);
+  *root = std::move(anchor);
+  return 0;
 }
 
 // The root as it is now: 0, or an errno that says it is not there.
-int LocateRoot(int drive, std::string* root) {
+int LocateRoot(int drive, RootRef* root) {
   const HostDriveRecord* r = MappedDrive(drive);
   if (r->flags & kDriveSubst) {
     DosPathParts parts;
@@ -66,18 +58,26 @@ int LocateRoot(int drive, std::string* root) {
     int base = LocateRoot(r->subst_drive, &dir.root);  // the SUBST drive is the one not ready
     if (base != 0) return base;
     if (WalkDir(parts.comps, parts.comps.size(), &dir) != 0) return ENOENT;
-    *root = dir.host;
+    std::string hint = dir.root->path_hint;
+    if (!dir.host_rel.empty()) hint = JoinHost(hint, dir.host_rel);
+    return OpenAnchor(dir.fd.Release(), std::move(hint), root);
+  }
+  KnownRoot& k = g_known[drive];
+  struct stat st;
+  if (stat(r->host_root, &st) != 0) {
+    k = KnownRoot{};
+    return errno;
+  }
+  if (k.root && k.host_root == r->host_root && k.root->dev == st.st_dev && k.root->ino == st.st_ino) {
+    *root = k.root;
     return 0;
   }
-  if (StillKnown(drive, r->host_root, root)) return 0;
-  if (drive >= 0 && drive < 26) g_known[drive] = KnownRoot{};
-  char real[PATH_MAX];
-  if (!realpath(r->host_root, real)) return errno;
-  struct stat st;
-  if (stat(real, &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  *root = real;
-  Remember(drive, r->host_root, *root, st);
+  k = KnownRoot{};
+  int fd = open(r->host_root, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int e = OpenAnchor(fd, r->host_root, root);
+  if (e != 0) return e;
+  if (!(r->flags & kDriveRemovable)) k = KnownRoot{r->host_root, *root};
   return 0;
 }
 
@@ -88,7 +88,7 @@ bool Inside(const std::string& root, const std::string& p) {
   return p.size() == root.size() || root == "/" || p[root.size()] == '/';
 }
 
-int DriveRoot(int drive, std::string* root) {
+int DriveRoot(int drive, RootRef* root) {
   if (!MappedDrive(drive)) return kDosErrInvalidDrive;
   for (;;) {
     if (LocateRoot(drive, root) == 0) return 0;
@@ -96,7 +96,7 @@ int DriveRoot(int drive, std::string* root) {
   }
 }
 
-int DriveRootQuiet(int drive, std::string* root) {
+int DriveRootQuiet(int drive, RootRef* root) {
   if (!MappedDrive(drive)) return ENODEV;
   return LocateRoot(drive, root);
 }

@@ -42,20 +42,23 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string PercentDecode(std::string_view s) {
-  std::string out;
+// %XX escapes (two hex digits). False for a '%' without them and for a NUL,
+// written or escaped: the host would end the path there.
+bool PercentDecode(std::string_view s, std::string* out) {
+  out->clear();
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size()) {
+    char c = s[i];
+    if (c == '%') {
+      if (i + 2 >= s.size()) return false;
       int hi = HexDigit(s[i + 1]), lo = HexDigit(s[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(char(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
+      if (hi < 0 || lo < 0) return false;
+      c = char(hi * 16 + lo);
+      i += 2;
     }
-    out.push_back(s[i]);
+    if (c == 0) return false;
+    out->push_back(c);
   }
-  return out;
+  return true;
 }
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
@@ -144,7 +147,12 @@ int ParseEntry(std::string_view entry, DriveConfigs* drives, std::string* error)
     }
     cfg.subst_drive = d - 'A';
   } else if (target[0] == '/' || target[0] == '~') {
-    std::string p = PercentDecode(target);
+    std::string p;
+    if (!PercentDecode(target, &p)) {
+      *error = "bad host path (a % needs two hex digits, and no NUL may be written): " +
+               std::string(target.substr(0, target.find('\0')));
+      return -1;
+    }
     if (p[0] == '~') {
       if (p.size() > 1 && p[1] != '/') {
         *error = "only ~ and ~/ name the home directory: " + p;

@@ -1,4 +1,5 @@
 // Handles: create, open, close, read, write, seek, time stamps (3Ch-42h, 57h).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +10,11 @@
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/handles.h"
+#include "platform/dos/host_fd.h"
 #include "platform/dos/host_attr.h"
 #include "platform/dos/path_resolve.h"
 #include "platform/dos/work_files.h"
+#include "platform/workfiles/safe_files.h"
 #include "platform/memory/machine_tick.h"
 
 namespace platform {
@@ -23,25 +26,38 @@ using dosimpl::OpenFile;
 
 constexpr uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 
-// The file an existing entry stands for: itself, or the target of a link
-// that stays inside the drive. 0 or an MS-DOS error.
-int TargetOf(const HostEntry& e, std::string* path, struct stat* st) {
-  *path = e.host_path;
-  *st = e.lst;
-  if (S_ISLNK(e.lst.st_mode)) {
-    int r = dosimpl::FollowLink(e, path);
-    if (r == ENOENT) return kDosErrFileNotFound;
-    if (r != 0) return kDosErrAccessDenied;
-    if (stat(path->c_str(), st) != 0) return kDosErrFileNotFound;
-  }
-  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes
-  return 0;
+bool SameFile(int fd, const struct stat& st) {
+  struct stat now;
+  return fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
 }
 
-int OpenHost(int drive, const std::string& path, int flags, uint16_t area, int* fd) {
+// Opens the file held as target for reading or writing: through its /proc
+// name, which reaches that inode and no other; where there is no /proc,
+// through the entry again, checked to be the same file. -1 with errno.
+int Reopen(const HostEntry& e, int target, const struct stat& st, int flags) {
+  int fd = open(dosimpl::FdPath(target).c_str(), flags | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  if (S_ISLNK(e.lst.st_mode)) {
+    dosimpl::UniqueFd again;
+    if (dosimpl::OpenLinkTarget(e.dir, e.host_name, flags | O_NOCTTY, &again) != 0) return -1;
+    fd = again.Release();
+  } else {
+    fd = openat(e.AtFd(), e.AtName().c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+  }
+  if (fd >= 0 && !SameFile(fd, st)) {
+    close(fd);
+    errno = ENOENT;
+    return -1;
+  }
+  return fd;
+}
+
+// Runs open_call (a descriptor or -1 with errno) as a host call of the drive.
+template <class OpenCall>
+int OpenHost(int drive, uint16_t area, OpenCall open_call, int* fd) {
   int err = 0;
   int r = HostCall(drive, area, [&] {
-    *fd = open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+    *fd = open_call();
     return *fd < 0 ? errno : 0;
   }, &err);
   if (r > 0) return r;
@@ -49,37 +65,36 @@ int OpenHost(int drive, const std::string& path, int flags, uint16_t area, int* 
   return 0;
 }
 
-uint16_t Register(int fd, int drive, uint8_t access) {
+int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
   struct stat st;
-  fstat(fd, &st);
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return kDosErrAccessDenied;
+  }
   OpenFile f;
   f.fd = fd;
   f.dev = st.st_dev;
   f.ino = st.st_ino;
   f.access = access;
   f.drive = drive;
-  return dosimpl::AddHandle(f);
+  *handle = dosimpl::AddHandle(f);
+  return 0;
 }
 
 int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
-  std::string target;
+  dosimpl::UniqueFd target;
   struct stat st;
-  int r = TargetOf(e, &target, &st);
+  int r = dosimpl::RegularTargetOf(e, &target, &st);
   if (r != 0) return r == kDosErrFileNotFound ? kDosErrAccessDenied : r;
   if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
   // No copy may wipe its own source: a file open for reading here, under
   // whatever name, is never truncated.
   if (dosimpl::OpenForReading(st.st_dev, st.st_ino)) return kDosErrAccessDenied;
-  r = OpenHost(e.dir.drive, target, O_RDWR, kCritAreaDirectory | kCritWrite, fd);
+  r = OpenHost(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] { return Reopen(e, target.Get(), st, O_RDWR); }, fd);
   if (r != 0) return r;
-  struct stat now;
-  if (fstat(*fd, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-    close(*fd);
-    return kDosErrAccessDenied;
-  }
   int err = 0;
   r = HostCall(e.dir.drive, kCritAreaData | kCritWrite, [&] { return ftruncate(*fd, 0) == 0 ? 0 : errno; }, &err);
-  if (r == 0) dosimpl::SetAttr(target, now, attr);
+  if (r == 0) dosimpl::SetAttr(*fd, st, attr);
   if (r != 0) {
     close(*fd);
     return r > 0 ? r : dosimpl::DosErrorOf(err);
@@ -88,19 +103,63 @@ int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
 }
 
 int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
-  if (e.work_file && dosimpl::MakeWorkFileDir(e.host_path) != 0) return kDosErrAccessDenied;
-  int r = OpenHost(e.dir.drive, e.host_path, O_RDWR | O_CREAT | O_EXCL, kCritAreaDirectory | kCritWrite, fd);
+  dosimpl::DirChange change(e.dir.fd.Get());
+  int r = OpenHost(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
+    return openat(e.AtFd(), e.AtName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+  }, fd);
   if (r == kDosErrFileNotFound) r = kDosErrPathNotFound;
   if (r != 0) return r;
-  dosimpl::ForgetDir(e.dir.host);
+  change.Added(e.host_name, DT_REG);
   if (attr & kSettable) {
     struct stat st;
-    if (fstat(*fd, &st) == 0) dosimpl::SetAttr(e.host_path, st, attr);
+    if (fstat(*fd, &st) == 0) dosimpl::SetAttr(*fd, st, attr);
   }
   return 0;
 }
 
+bool IsWorkFile(const HostEntry& e) { return e.work_file || dosimpl::IsWorkFileName(e.name); }
+
 }  // namespace
+
+namespace dosimpl {
+
+int RegularTargetOf(const HostEntry& e, dosimpl::UniqueFd* target, struct stat* st) {
+  if (S_ISLNK(e.lst.st_mode)) {
+    if (e.work_file) return kDosErrAccessDenied;
+    int r = dosimpl::OpenLinkTarget(e.dir, e.host_name, O_PATH, target);
+    if (r == ENOENT) return kDosErrFileNotFound;
+    if (r != 0) return kDosErrAccessDenied;
+  } else {
+    int fd = openat(e.AtFd(), e.AtName().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return kDosErrFileNotFound;
+    target->Reset(fd);
+  }
+  if (fstat(target->Get(), st) != 0) return kDosErrFileNotFound;
+  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes, links
+  return 0;
+}
+
+int WriteHost(const OpenFile& f, const void* data, size_t count, size_t* put) {
+  *put = 0;
+  int err = 0;
+  const int r = HostCall(f.drive, kCritAreaData | kCritWrite, [&] {
+    while (*put < count) {
+      ssize_t n = write(f.fd, static_cast<const char*>(data) + *put, count - *put);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        // A full disk (or a size limit) is a short write, not an error.
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
+        return errno;
+      }
+      *put += size_t(n);
+    }
+    return 0;
+  }, &err);
+  if (r > 0) return r;
+  return r < 0 ? DosErrorOf(err) : 0;
+}
+
+}  // namespace dosimpl
 
 int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   MachineTick();
@@ -110,12 +169,23 @@ int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty()) return kDosErrPathNotFound;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
-  if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
+  if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int fd = -1;
+  if (IsWorkFile(e)) {
+    dosimpl::PendingWorkFile pending;
+    if ((r = dosimpl::CreateWorkFile(e, attr, &fd, &pending)) != 0) return r;
+    if ((r = Register(fd, e.dir.drive, kOpenReadWrite, handle)) != 0) {
+      DiscardReplacement(pending.dir_fd, pending.temp);
+      close(pending.dir_fd);
+      return r;
+    }
+    dosimpl::FileOf(*handle)->in_cache = e.work_file;
+    dosimpl::KeepWorkFile(*handle, std::move(pending));
+    return 0;
+  }
   r = e.exists ? CreateExisting(e, attr, &fd) : CreateNew(e, attr, &fd);
   if (r != 0) return r;
-  *handle = Register(fd, e.dir.drive, kOpenReadWrite);
-  return 0;
+  return Register(fd, e.dir.drive, kOpenReadWrite, handle);
 }
 
 int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
@@ -126,20 +196,22 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   int r = dosimpl::ResolveEntry(path, false, &e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
-  std::string target;
+  if (IsWorkFile(e) && S_ISLNK(e.lst.st_mode)) return kDosErrAccessDenied;  // ours are never links
+  dosimpl::UniqueFd target;
   struct stat st;
-  if ((r = TargetOf(e, &target, &st)) != 0) return r;
+  if ((r = dosimpl::RegularTargetOf(e, &target, &st)) != 0) return r;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
   if (access != kOpenRead) {
-    if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaData)) != 0) return r;
+    if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaData)) != 0) return r;
     if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
   }
   static const int kFlags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = -1;
-  r = OpenHost(e.dir.drive, target, kFlags[access], access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
-               &fd);
+  r = OpenHost(e.dir.drive, access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
+               [&] { return Reopen(e, target.Get(), st, kFlags[access]); }, &fd);
   if (r != 0) return r;
-  *handle = Register(fd, e.dir.drive, access);
+  if ((r = Register(fd, e.dir.drive, access, handle)) != 0) return r;
+  dosimpl::FileOf(*handle)->in_cache = e.work_file;
   return 0;
 }
 
@@ -154,7 +226,7 @@ int DosClose(uint16_t handle) {
   }
   close(f->fd);
   *f = OpenFile{};
-  return 0;
+  return dosimpl::PutWorkFileInPlace(handle);
 }
 
 int DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
@@ -188,7 +260,7 @@ int DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done
   OpenFile* f = dosimpl::FileOf(handle);
   if (!f) return kDosErrInvalidHandle;
   if (f->access == kOpenRead) return kDosErrAccessDenied;
-  int r = dosimpl::CheckWritable(f->drive, kCritAreaData);
+  int r = f->in_cache ? 0 : dosimpl::CheckWritable(f->drive, kCritAreaData);
   if (r != 0) return r;
   int err = 0;
   if (count == 0) {  // truncate (or extend) at the current position
@@ -201,22 +273,9 @@ int DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done
     return r < 0 ? dosimpl::DosErrorOf(err) : 0;
   }
   size_t put = 0;
-  r = HostCall(f->drive, kCritAreaData | kCritWrite, [&] {
-    while (put < count) {
-      ssize_t n = write(f->fd, static_cast<const char*>(buffer) + put, count - put);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        // A full disk (or a size limit) is a short write, not an error.
-        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
-        return errno;
-      }
-      put += size_t(n);
-    }
-    return 0;
-  }, &err);
+  r = dosimpl::WriteHost(*f, buffer, count, &put);
   *done = uint16_t(put);
-  if (r > 0) return r;
-  return r < 0 ? dosimpl::DosErrorOf(err) : 0;
+  return r;
 }
 
 int DosSeek(uint16_t handle, uint8_t whence, int32_t offset, uint32_t* position) {
@@ -250,7 +309,7 @@ int DosSetFileTime(uint16_t handle, uint16_t time, uint16_t date) {
   MachineTick();
   OpenFile* f = dosimpl::FileOf(handle);
   if (!f) return kDosErrInvalidHandle;
-  int r = dosimpl::CheckWritable(f->drive, kCritAreaDirectory);
+  int r = f->in_cache ? 0 : dosimpl::CheckWritable(f->drive, kCritAreaDirectory);
   if (r != 0) return r;
   time_t t = dosimpl::UnpackDosTime(time, date);
   int err = 0;

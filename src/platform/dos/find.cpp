@@ -17,6 +17,7 @@
 #include "platform/dos/host_attr.h"
 #include "platform/dos/machine_tables.h"
 #include "platform/dos/path_resolve.h"
+#include "platform/dos/shown_entry.h"
 #include "platform/dos/wildcard.h"
 #include "platform/memory/machine_tick.h"
 
@@ -36,9 +37,8 @@ struct Search {
   bool used = false;
   uint32_t generation = 0;
   uint64_t last_use = 0;
-  int dirfd = -1;
+  dosimpl::HostDir dir;  // open for reading; every entry is stated through it
   const DosDta* owner = nullptr;  // the DTA that started it
-  std::string host_dir;
   struct stat dir_st {};  // the directory as the search found it: "." shows it
   uint8_t mask = 0;
   std::shared_ptr<const dosimpl::DirNames> names;
@@ -70,10 +70,7 @@ void PutState(DosDta* dta, uint16_t slot, uint32_t generation, uint32_t position
   std::memcpy(dta->reserved, &s, sizeof s);
 }
 
-void Release(Search& s) {
-  if (s.dirfd >= 0) close(s.dirfd);
-  s = Search{};
-}
+void Release(Search& s) { s = Search{}; }
 
 Search* Live(const DtaState& st) {
   if (st.magic != kDtaMagic || st.slot >= kSearchSlots) return nullptr;
@@ -105,23 +102,6 @@ void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint32_t size, co
   std::memcpy(dta->name, name.data(), name.size() < 12 ? name.size() : 12);
 }
 
-// What an entry shows: a link to a regular file shows its target; any other
-// link is a plain, empty, file-like entry, so that recursive work never
-// enters it.
-bool Shown(int dirfd, const std::string& host, struct stat* st, bool* is_dir, uint32_t* size) {
-  if (fstatat(dirfd, host.c_str(), st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  *is_dir = S_ISDIR(st->st_mode);
-  *size = S_ISREG(st->st_mode) ? dosimpl::DosSize(st->st_size) : 0;
-  if (S_ISLNK(st->st_mode)) {
-    struct stat target;
-    if (fstatat(dirfd, host.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
-      *st = target;
-      *size = dosimpl::DosSize(target.st_size);
-    }
-  }
-  return true;
-}
-
 bool MaskAllows(uint8_t attr, uint8_t mask) { return (attr & kRestricting & ~mask) == 0; }
 
 int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
@@ -130,9 +110,12 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
     uint32_t m = s.matches[position++];
     struct stat st;
     if (m == kDot || m == kDotDot) {
-      if (m == kDot) {
+      // Only the root's own parent lies outside the drive (a subdirectory
+      // reached through a link to the root shows the root itself).
+      const bool at_root = s.dir_st.st_dev == s.dir.root->dev && s.dir_st.st_ino == s.dir.root->ino;
+      if (m == kDot || at_root) {
         st = s.dir_st;
-      } else if (fstatat(s.dirfd, "..", &st, 0) != 0) {
+      } else if (fstatat(s.dir.fd.Get(), "..", &st, 0) != 0) {
         continue;
       }
       FillDta(dta, kAttrDirectory, st, 0, m == kDot ? "." : "..");
@@ -140,12 +123,10 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       return 0;
     }
     const dosimpl::NameEntry& e = s.names->entries[m];
-    bool is_dir;
-    uint32_t size;
-    if (!Shown(s.dirfd, e.host, &st, &is_dir, &size)) continue;  // gone since the directory was read
-    uint8_t attr = dosimpl::AttrOfAt(s.dirfd, s.host_dir, e.host, st, is_dir);
-    if (!MaskAllows(attr, s.mask)) continue;
-    FillDta(dta, attr, st, size, e.dos);
+    if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone since it was read
+    dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
+    if (!MaskAllows(shown.attr, s.mask)) continue;
+    FillDta(dta, shown.attr, shown.st, shown.size, e.dos);
     PutState(dta, slot, s.generation, position);
     return 0;
   }
@@ -162,26 +143,16 @@ int FindLabel(const HostEntry& e, DosDta* dta) {
   dosimpl::ToFcb(label, have);
   if (!dosimpl::FcbMatch(pat, have)) return kDosErrNoMoreFiles;
   struct stat st;
-  if (stat(e.dir.host.c_str(), &st) != 0) return kDosErrNoMoreFiles;
+  if (fstat(e.dir.fd.Get(), &st) != 0) return kDosErrNoMoreFiles;
   FillDta(dta, kAttrVolume, st, 0, label);
   return 0;
 }
 
 int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
   if (!e.exists) return kDosErrNoMoreFiles;
-  size_t slash = e.host_path.rfind('/');
-  std::string dir = slash == 0 ? "/" : e.host_path.substr(0, slash);
-  int dirfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirfd < 0) return kDosErrNoMoreFiles;
-  struct stat st;
-  bool is_dir;
-  uint32_t size;
-  bool ok = Shown(dirfd, e.host_path.substr(slash + 1), &st, &is_dir, &size);
-  close(dirfd);
-  if (!ok) return kDosErrNoMoreFiles;
-  uint8_t attr = dosimpl::AttrOf(e.host_path, e.host_name, st, is_dir);
-  if (!MaskAllows(attr, mask)) return kDosErrNoMoreFiles;
-  FillDta(dta, attr, st, size, e.name);  // the look-up found the entry shown under this name
+  dosimpl::ShownEntry shown = dosimpl::ShowEntry(e);
+  if (!MaskAllows(shown.attr, mask)) return kDosErrNoMoreFiles;
+  FillDta(dta, shown.attr, shown.st, shown.size, e.name);  // the look-up found the entry shown under this name
   return 0;
 }
 
@@ -200,12 +171,10 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     if (s.used && s.owner == dta) Release(s);
   PutState(dta, kNoSlot, 0, 0);
   HostEntry e;
-  // A search of many names needs its directory open: the look-up opens it.
-  int dirfd = -1;
+  // A search of many names reads its directory: the look-up opens it for that.
   const bool wild = attr != kAttrVolume && dosimpl::HasWildcards(pattern);
-  int r = dosimpl::ResolveEntry(pattern, true, &e, wild ? &dirfd : nullptr);
+  int r = dosimpl::ResolveEntry(pattern, true, &e, wild);
   if (r != 0 || e.name.empty() || !dosimpl::HasWildcards(e.name) || attr == kAttrVolume) {
-    if (dirfd >= 0) close(dirfd);
     if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
     if (e.name.empty()) return kDosErrNoMoreFiles;
     if (attr == kAttrVolume) return FindLabel(e, dta);
@@ -214,35 +183,31 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
 
   uint16_t slot = TakeSlot();
   Search& s = g_searches[slot];
-  s.dirfd = dirfd;
-  if (s.dirfd < 0) {
-    Release(s);
-    return kDosErrPathNotFound;
-  }
   // Stated before it is read: a change made while it is read makes the
   // remembered listing stale at once rather than hiding it.
   dosimpl::HostItems items;
-  if (fstat(s.dirfd, &s.dir_st) != 0 || dosimpl::ReadFreshHostItems(s.dirfd, &items) != 0) {
+  if (fstat(e.dir.fd.Get(), &s.dir_st) != 0 || dosimpl::ReadFreshHostItems(e.dir.fd.Get(), &items) != 0) {
     Release(s);
     return kDosErrPathNotFound;
   }
   auto names = std::make_shared<dosimpl::DirNames>();
-  dosimpl::ComputeNames(items, names.get());
-  dosimpl::RememberNames(e.dir.host, s.dir_st, names);
+  dosimpl::ComputeNames(items, names.get(), e.dir.reserves_work_names);
+  dosimpl::RememberNames(s.dir_st, e.dir.reserves_work_names, names);
   s.used = true;
   s.owner = dta;
   s.generation = ++g_generation;
-  s.host_dir = e.dir.host;
+  s.dir = std::move(e.dir);
   s.mask = attr;
   s.names = names;
   char pat[11], have[11];
   dosimpl::ToFcb(e.name, pat);
-  if (!e.dir.rel.empty() && (attr & kAttrDirectory)) {
+  if (!s.dir.rel.empty() && (attr & kAttrDirectory)) {
     if (dosimpl::FcbMatch(pat, ".          ")) s.matches.push_back(kDot);
     if (dosimpl::FcbMatch(pat, "..         ")) s.matches.push_back(kDotDot);
   }
   s.matches.reserve(s.matches.size() + names->entries.size());
   for (uint32_t i = 0; i < names->entries.size(); ++i) {
+    if (names->entries[i].dos.empty()) continue;  // past every alias number: no name to show it under
     dosimpl::ToFcb(names->entries[i].dos, have);
     if (dosimpl::FcbMatch(pat, have)) s.matches.push_back(i);
   }

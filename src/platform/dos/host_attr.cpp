@@ -1,5 +1,6 @@
 #include "platform/dos/host_attr.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/dos/dos_types.h"
+#include "platform/dos/host_fd.h"
 
 namespace platform::dosimpl {
 namespace {
@@ -23,7 +25,7 @@ struct XattrMemo {
   uint8_t bits;
 };
 
-// Reading the extended attribute costs a path walk per entry; its value is
+// Reading the extended attribute costs a call per entry; its value is
 // remembered per inode while the inode's change time stays the same (every
 // change of an extended attribute moves it). Changes younger than two
 // seconds are not trusted to move it visibly, so they are read again.
@@ -53,36 +55,38 @@ struct XattrArgs {
   uint32_t flags;
 };
 
-// The value relative to a directory descriptor, without walking the whole
-// path again per entry; older kernels walk it.
-ssize_t GetXattr(int dirfd, const std::string& dir_path, const std::string& name, char* buf, size_t size) {
-  if (dirfd >= 0 && !g_no_getxattrat) {
+// The value of `name` in the directory open as dirfd ("" with AT_EMPTY_PATH:
+// dirfd itself), never following a link and never through a path walked
+// again: getxattrat where the kernel has it, else the descriptor's /proc name.
+ssize_t GetXattr(int dirfd, const std::string& name, int at_flags, char* buf, size_t size) {
+  if (!g_no_getxattrat) {
     XattrArgs args{uint64_t(reinterpret_cast<uintptr_t>(buf)), uint32_t(size), 0};
-    long n = syscall(kGetxattratCall, dirfd, name.c_str(), 0, kXattr, &args, sizeof args);
-    if (n >= 0 || errno != ENOSYS) return ssize_t(n);
-    g_no_getxattrat = true;
+    long n = syscall(kGetxattratCall, dirfd, name.c_str(), at_flags, kXattr, &args, sizeof args);
+    if (n >= 0 || (errno != ENOSYS && errno != EINVAL)) return ssize_t(n);
+    if (errno == ENOSYS) g_no_getxattrat = true;
   }
-  std::string path = dir_path.empty() ? name : (dir_path == "/" ? "" : dir_path) + "/" + name;
-  return getxattr(path.c_str(), kXattr, buf, size);
+  if (dirfd == AT_FDCWD) return lgetxattr(name.c_str(), kXattr, buf, size);
+  if (name.empty()) return getxattr(FdPath(dirfd).c_str(), kXattr, buf, size);  // through the magic link
+  return lgetxattr(FdPath(dirfd, name).c_str(), kXattr, buf, size);
 }
 
-uint8_t ReadXattrBits(int dirfd, const std::string& dir_path, const std::string& name) {
+uint8_t ReadXattrBits(int dirfd, const std::string& name, int at_flags) {
   char buf[128];
-  ssize_t n = GetXattr(dirfd, dir_path, name, buf, sizeof buf - 1);
+  ssize_t n = GetXattr(dirfd, name, at_flags, buf, sizeof buf - 1);
   if (n <= 2) return 0;
   buf[n] = 0;
   if (buf[0] != '0' || (buf[1] != 'x' && buf[1] != 'X')) return 0;
   return uint8_t(std::strtoul(buf + 2, nullptr, 16)) & kKeptBits;
 }
 
-uint8_t XattrBits(int dirfd, const std::string& dir_path, const std::string& name, const struct stat& st) {
+uint8_t XattrBits(int dirfd, const std::string& name, int at_flags, const struct stat& st) {
   auto& memo = Memo();
   uint64_t key = KeyOf(st);
   auto it = memo.find(key);
   if (it != memo.end() && it->second.ctime.tv_sec == st.st_ctim.tv_sec &&
       it->second.ctime.tv_nsec == st.st_ctim.tv_nsec)
     return it->second.bits;
-  uint8_t bits = ReadXattrBits(dirfd, dir_path, name);
+  uint8_t bits = ReadXattrBits(dirfd, name, at_flags);
   if (Settled(st.st_ctim)) {
     if (memo.size() > 500000) memo.clear();
     memo[key] = {st.st_ctim, bits};
@@ -122,27 +126,34 @@ bool CarriesXattr(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR
 
 }  // namespace
 
-uint8_t AttrOfAt(int dirfd, const std::string& dir_path, const std::string& name, const struct stat& st, bool is_dir) {
-  return Compose(st, is_dir, name, CarriesXattr(st) ? XattrBits(dirfd, dir_path, name, st) : 0);
+void SetKernelXattrAt(bool on) { g_no_getxattrat = !on || kGetxattratCall < 0; }
+
+uint8_t AttrOfAt(int dirfd, const std::string& name, const struct stat& st, bool is_dir) {
+  static const std::string kNoName;
+  const std::string& shown = dirfd == AT_FDCWD ? kNoName : name;  // a work file's path is no name
+  return Compose(st, is_dir, shown, CarriesXattr(st) ? XattrBits(dirfd, name, AT_SYMLINK_NOFOLLOW, st) : 0);
 }
 
-uint8_t AttrOf(const std::string& host_path, const std::string& host_name, const struct stat& st, bool is_dir) {
-  return Compose(st, is_dir, host_name, CarriesXattr(st) ? XattrBits(-1, std::string(), host_path, st) : 0);
+uint8_t AttrOfFd(int fd, const std::string& name, const struct stat& st) {
+  return Compose(st, S_ISDIR(st.st_mode), name, CarriesXattr(st) ? XattrBits(fd, "", AT_EMPTY_PATH, st) : 0);
 }
 
-int SetAttr(const std::string& host_path, const struct stat& st, uint8_t attr) {
+int SetAttr(int fd, const struct stat& st, uint8_t attr) {
+  // The descriptor's /proc name reaches its very inode (fchmod and the f*xattr
+  // calls do not take an O_PATH descriptor).
+  const std::string path = FdPath(fd);
   mode_t mode = st.st_mode & 07777;
   mode_t want = (attr & kAttrReadOnly) ? mode_t(mode & ~mode_t(0222)) : mode_t(mode | S_IWUSR | WritableBits());
-  if (want != mode && chmod(host_path.c_str(), want) != 0) return errno;
+  if (want != mode && chmod(path.c_str(), want) != 0) return errno;
   uint8_t bits = attr & kKeptBits;
   int r;
   if (bits == 0) {
-    r = removexattr(host_path.c_str(), kXattr);
+    r = removexattr(path.c_str(), kXattr);
     if (r != 0 && (errno == ENODATA || errno == ENOTSUP)) r = 0;
   } else {
     char text[8];
     int len = std::snprintf(text, sizeof text, "0x%x", bits);
-    r = setxattr(host_path.c_str(), kXattr, text, size_t(len) + 1, 0);
+    r = setxattr(path.c_str(), kXattr, text, size_t(len) + 1, 0);
     if (r != 0 && errno == ENOTSUP) r = 0;
   }
   Memo().erase(KeyOf(st));

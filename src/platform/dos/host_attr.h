@@ -13,19 +13,23 @@
 
 namespace platform::dosimpl {
 
-// The attribute byte of a host entry. `st` is the entry as shown (the
-// target's status for a link to a file); `is_dir` whether it shows as a
-// directory (never for links).
-uint8_t AttrOf(const std::string& host_path, const std::string& host_name, const struct stat& st, bool is_dir);
+// The attribute byte of the entry `name` of the directory open as dirfd
+// (AT_FDCWD with a path for a work file), shown as st (its lstat);
+// `is_dir` whether it shows as a directory (never for links).
+uint8_t AttrOfAt(int dirfd, const std::string& name, const struct stat& st, bool is_dir);
+// The same for the file open as fd (what a link inside the drive leads
+// to), shown under the entry `name`.
+uint8_t AttrOfFd(int fd, const std::string& name, const struct stat& st);
 
-// The same for the entry `name` of the directory open as dirfd (a search
-// reads the extended attribute relative to it where the kernel can).
-uint8_t AttrOfAt(int dirfd, const std::string& dir_path, const std::string& name, const struct stat& st, bool is_dir);
+// Sets read-only (mode) and hidden/system/archive (extended attribute) of
+// the file or directory open as fd (O_PATH will do). 0 or errno. A file
+// system without extended attributes keeps only read-only and dot-name
+// hidden; the rest is dropped without an error.
+int SetAttr(int fd, const struct stat& st, uint8_t attr);
 
-// Sets read-only (mode) and hidden/system/archive (extended attribute).
-// 0 or errno. A file system without extended attributes keeps only
-// read-only and dot-name hidden; the rest is dropped without an error.
-int SetAttr(const std::string& host_path, const struct stat& st, uint8_t attr);
+// Whether getxattrat is used (true unless the kernel lacks it); tests turn
+// it off to read attributes through /proc as older kernels have them.
+void SetKernelXattrAt(bool on);
 
 // Packed local time and date of a host time, clamped to 1980-01-01 00:00:00
 // ... 2107-12-31 23:59:58.

@@ -1,5 +1,6 @@
 // The host side of paths, for the launcher: DOS path <-> host path, the
 // environment as a DOS program sees it, work file places.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <climits>
@@ -22,20 +23,28 @@ int DosToHostPath(std::string_view dos_path, std::string* host_path) {
   int r = dosimpl::ResolveEntry(dos_path, false, &e);
   if (r != 0) return r;
   if (e.name.empty()) {
-    *host_path = e.dir.host;
+    *host_path = dosimpl::HostPathOf(e.dir);
+    return 0;
+  }
+  if (e.work_file) {
+    *host_path = e.host_path;
     return 0;
   }
   if (e.exists && S_ISLNK(e.lst.st_mode)) {
     // Whatever runs with this path must not be led out of the drive.
-    std::string real;
-    int f = dosimpl::FollowLink(e, &real);
-    if (f == EACCES) return kDosErrAccessDenied;
+    dosimpl::UniqueFd target;
+    int f = dosimpl::OpenLinkTarget(e.dir, e.host_name, O_PATH, &target);
     if (f == 0) {
-      *host_path = real;
-      return 0;
+      std::string real = dosimpl::RealPathOf(target.Get());
+      if (!real.empty()) {
+        *host_path = real;
+        return 0;
+      }
+    } else if (f != ENOENT) {
+      return kDosErrAccessDenied;
     }
   }
-  *host_path = e.host_path;
+  *host_path = dosimpl::JoinHost(dosimpl::HostPathOf(e.dir), e.host_name);
   return 0;
 }
 
@@ -44,33 +53,44 @@ int HostToDosPath(const std::string& host_path, std::string* dos_path) {
   if (!realpath(host_path.c_str(), real_buf)) return kDosErrPathNotFound;
   std::string real = real_buf;
   int best = -1;
-  std::string best_root;
+  dosimpl::RootRef best_root;
+  std::string best_real;
   for (int d = 0; d < kDriveCount; ++d) {
     const dosimpl::HostDriveRecord* rec = dosimpl::MappedDrive(d);
     if (!rec || (rec->flags & dosimpl::kDriveSubst)) continue;
-    std::string root;
-    if (dosimpl::DriveRootQuiet(d, &root) != 0 || !dosimpl::Inside(root, real)) continue;
-    if (best < 0 || root.size() > best_root.size()) {
+    dosimpl::RootRef root;
+    if (dosimpl::DriveRootQuiet(d, &root) != 0) continue;
+    std::string root_real = dosimpl::AnchorRealPath(*root);
+    if (!dosimpl::Inside(root_real, real)) continue;
+    if (best < 0 || root_real.size() > best_real.size()) {
       best = d;
       best_root = root;
+      best_real = root_real;
     }
   }
   if (best < 0) return kDosErrPathNotFound;
   std::string dos = std::string(1, char('A' + best)) + ":\\";
-  std::string dir = best_root;
-  std::string rest = real.size() > best_root.size() ? real.substr(best_root == "/" ? 1 : best_root.size() + 1) : "";
+  std::string rest = real.size() > best_real.size() ? real.substr(best_real == "/" ? 1 : best_real.size() + 1) : "";
+  // Named from the root down, each directory opened from the one before it.
+  dosimpl::UniqueFd cur;
   bool first = true;
   for (size_t pos = 0; pos < rest.size();) {
     size_t slash = rest.find('/', pos);
     if (slash == std::string::npos) slash = rest.size();
     std::string comp = rest.substr(pos, slash - pos);
     pos = slash + 1;
+    const int at = cur ? cur.Get() : best_root->fd.Get();
+    const bool reserved = first && !dosimpl::DriveIsDosMedia(best);
     std::string name;
-    if (dosimpl::DosNameOf(dir, comp, &name) != 0) return kDosErrPathNotFound;
+    if (dosimpl::DosNameOf(at, reserved, comp, &name) != 0) return kDosErrPathNotFound;
     if (!first) dos += '\\';
     dos += name;
     first = false;
-    dir = dosimpl::JoinHost(dir, comp);
+    if (pos < rest.size()) {
+      int fd = openat(at, comp.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) return kDosErrPathNotFound;
+      cur.Reset(fd);
+    }
   }
   if (dos.size() > 64) return kDosErrPathNotFound;
   *dos_path = dos;
@@ -92,16 +112,19 @@ bool DosGetEnv(std::string_view name, std::string* value) {
 }
 
 int DosWorkFileHostPath(int drive, const char* name, std::string* host_path) {
-  std::string root, canon;
+  std::string canon;
   if (!dosimpl::CanonicalComponent(name[0] == '\\' ? name + 1 : name, false, &canon)) return kDosErrPathNotFound;
+  dosimpl::RootRef root;
   int r = dosimpl::DriveRoot(drive, &root);
   if (r != 0) return r;
-  if (dosimpl::DriveIsDosMedia(drive) || !dosimpl::IsRootWorkFile(canon)) {
+  const std::string real = dosimpl::AnchorRealPath(*root);
+  const bool reserved = !dosimpl::DriveIsDosMedia(drive);
+  if (!reserved || !dosimpl::IsRootWorkFile(canon)) {
     std::string host;
-    if (dosimpl::FindHostName(root, canon, &host) != 0) host = dosimpl::SjisToHostName(canon);
-    *host_path = dosimpl::JoinHost(root, host);
+    if (dosimpl::FindHostName(root->fd.Get(), reserved, canon, &host) != 0) host = dosimpl::SjisToHostName(canon);
+    *host_path = dosimpl::JoinHost(real, host);
   } else {
-    *host_path = dosimpl::WorkFileHostPath(root, canon);
+    *host_path = dosimpl::WorkFileHostPath(real, canon);
   }
   return 0;
 }

@@ -1,14 +1,11 @@
 #include "platform/dos/path_resolve.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
+#include "platform/dos/beneath.h"
 #include "platform/dos/dir_names.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
@@ -81,26 +78,40 @@ int ParseRest(int drive, std::string_view rest, bool wild_last, DosPathParts* ou
   return 0;
 }
 
-// The walk itself, one component after another.
-int WalkPath(const std::vector<std::string>& comps, size_t count, HostDir* out) {
-  out->host = out->root;
+// The walk itself, one component after another, each directory opened from
+// the one before it.
+int WalkPath(const std::vector<std::string>& comps, size_t count, bool root_reserves, HostDir* out) {
+  out->host_rel.clear();
   out->rel.clear();
+  UniqueFd cur;
   for (size_t i = 0; i < count; ++i) {
+    const int at = cur ? cur.Get() : out->root->fd.Get();
     std::string host_name;
     struct stat st;
-    if (FindHostEntry(out->host, comps[i], &host_name, &st) != 0) return kDosErrPathNotFound;
-    std::string next = JoinHost(out->host, host_name);
+    if (FindHostEntry(at, i == 0 && root_reserves, comps[i], &host_name, &st) != 0) return kDosErrPathNotFound;
+    std::string next_rel = JoinRel(out->host_rel, host_name);
+    UniqueFd next;
     if (S_ISLNK(st.st_mode)) {
-      char real[PATH_MAX];
-      if (!realpath(next.c_str(), real) || !Inside(out->root, real)) return kDosErrPathNotFound;
-      if (stat(real, &st) != 0) return kDosErrPathNotFound;
-      next = real;
+      if (OpenBeneath(*out->root, next_rel, O_PATH | O_DIRECTORY, &next) != 0) return kDosErrPathNotFound;
+    } else if (S_ISDIR(st.st_mode)) {
+      // O_NOFOLLOW: a directory swapped for a link since the look-up fails here.
+      int fd = openat(at, host_name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd < 0) return kDosErrPathNotFound;
+      next.Reset(fd);
+    } else {
+      return kDosErrPathNotFound;
     }
-    if (!S_ISDIR(st.st_mode)) return kDosErrPathNotFound;
-    out->host = std::move(next);
+    cur = std::move(next);
+    out->host_rel = std::move(next_rel);
     if (!out->rel.empty()) out->rel += '\\';
     out->rel += comps[i];
   }
+  if (!cur) {
+    int fd = openat(out->root->fd.Get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return kDosErrPathNotFound;
+    cur.Reset(fd);
+  }
+  out->fd = std::move(cur);
   return 0;
 }
 
@@ -108,35 +119,27 @@ int WalkPath(const std::vector<std::string>& comps, size_t count, HostDir* out) 
 // the host exactly as its 8.3 name: the look-up of such a name never needs
 // the listing (it always shows as itself), so where each one exists as a
 // real directory the walk can only end there.
-bool SelfSpelledPath(const std::string& root, const std::vector<std::string>& comps, size_t count,
-                     std::string* host, std::string* rel) {
+bool SelfSpelledPath(const std::vector<std::string>& comps, size_t count, bool root_reserves, std::string* host_rel,
+                     std::string* rel) {
   std::string sjis;
-  *host = root;
+  host_rel->clear();
   rel->clear();
   for (size_t i = 0; i < count; ++i) {
+    if (i == 0 && root_reserves && IsRootWorkFile(comps[i])) return false;
     std::string h = SjisToHostName(comps[i]);
     if (h.empty() || !HostNameAs83(h, &sjis) || UpperSjis(sjis) != comps[i]) return false;
-    *host = JoinHost(*host, h);
+    *host_rel = JoinRel(*host_rel, h);
     if (!rel->empty()) *rel += '\\';
     *rel += comps[i];
   }
   return true;
 }
 
-// Opens path only if no component of it is a symbolic link (not even one
-// inside the drive: those take the full walk). -1 on any failure, also
-// where the kernel lacks the call.
-int OpenWithoutLinks(const std::string& path, uint64_t flags) {
-  struct open_how how {};
-  how.flags = flags | O_DIRECTORY | O_CLOEXEC;
-  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  long fd = syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
-  return fd < 0 ? -1 : int(fd);
-}
-
-// Below this depth the walk's few lstats cost no more than the open and
-// close that prove the path.
+// Below this depth the walk's few look-ups cost no more than the open that
+// proves the path.
 constexpr size_t kShortcutDepth = 3;
+
+bool ReservesWorkNames(int drive, const std::string& rel) { return rel.empty() && !DriveIsDosMedia(drive); }
 
 }  // namespace
 
@@ -162,56 +165,49 @@ int ParsePathOnDrive(int drive, std::string_view path, DosPathParts* out) {
   return ParseRest(drive, path, false, out);
 }
 
-int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out, int* dirfd) {
+int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out, bool readable) {
   out->drive = drive;
-  if (dirfd) *dirfd = -1;
   int e = DriveRoot(drive, &out->root);
   if (e != 0) return e;
-  return WalkDir(comps, count, out, dirfd);
+  return WalkDir(comps, count, out, readable);
 }
 
-int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, int* dirfd) {
-  if (dirfd) *dirfd = -1;
-  if (dirfd || count >= kShortcutDepth) {
-    std::string host, rel;
-    if (SelfSpelledPath(out->root, comps, count, &host, &rel)) {
-      int fd = OpenWithoutLinks(host, dirfd ? O_RDONLY : O_PATH);
-      if (fd >= 0) {
-        if (dirfd) {
-          *dirfd = fd;
-        } else {
-          close(fd);
-        }
-        out->host = std::move(host);
-        out->rel = std::move(rel);
-        return 0;
-      }
+int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, bool readable) {
+  const bool root_reserves = ReservesWorkNames(out->drive, "");
+  const int flags = readable ? O_RDONLY | O_DIRECTORY : O_PATH | O_DIRECTORY;
+  std::string host_rel, rel;
+  if ((readable || count >= kShortcutDepth) && SelfSpelledPath(comps, count, root_reserves, &host_rel, &rel) &&
+      OpenBeneathNoLinks(*out->root, host_rel, flags, &out->fd) == 0) {
+    out->host_rel = std::move(host_rel);
+    out->rel = std::move(rel);
+  } else {
+    int e = WalkPath(comps, count, root_reserves, out);
+    if (e != 0) return e;
+    if (readable) {
+      int fd = openat(out->fd.Get(), ".", flags | O_CLOEXEC);
+      if (fd < 0) return kDosErrPathNotFound;
+      out->fd.Reset(fd);
     }
   }
-  int e = WalkPath(comps, count, out);
-  if (e == 0 && dirfd) *dirfd = open(out->host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return e;
+  out->reserves_work_names = ReservesWorkNames(out->drive, out->rel);
+  return 0;
 }
 
-std::string NewHostName(const std::string& host_dir, const std::string& canon, const std::string& given) {
+std::string NewHostName(int dirfd, const std::string& canon, const std::string& given) {
   std::string long_name;
   if (LongNameOfAlias(canon, &long_name)) {
     struct stat st;
-    std::string full = JoinHost(host_dir, long_name);
-    if (lstat(full.c_str(), &st) != 0 && errno == ENOENT) return long_name;
+    if (fstatat(dirfd, long_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) return long_name;
   }
   return SjisToHostName(given);
 }
 
-int ResolveEntry(std::string_view path, bool wild, HostEntry* out) { return ResolveEntry(path, wild, out, nullptr); }
-
-int ResolveEntry(std::string_view path, bool wild, HostEntry* out, int* dirfd) {
-  if (dirfd) *dirfd = -1;
+int ResolveEntry(std::string_view path, bool wild, HostEntry* out, bool readable_dir) {
   DosPathParts parts;
   int e = ParseDosPath(path, wild, &parts);
   if (e != 0) return e;
   size_t dirs = parts.names_entry ? parts.comps.size() - 1 : parts.comps.size();
-  e = ResolveDir(parts.drive, parts.comps, dirs, &out->dir, dirfd);
+  e = ResolveDir(parts.drive, parts.comps, dirs, &out->dir, readable_dir);
   if (e != 0) return e;
   out->exists = false;
   out->work_file = false;
@@ -223,36 +219,41 @@ int ResolveEntry(std::string_view path, bool wild, HostEntry* out, int* dirfd) {
   out->name = parts.comps.back();
   out->given = parts.given.back();
   if (wild && HasWildcards(out->name)) return 0;
-  const std::string& dir = out->dir.host;
-  if (out->dir.rel.empty() && IsRootWorkFile(out->name) && !DriveIsDosMedia(parts.drive)) {
+  const int dirfd = out->dir.fd.Get();
+  const bool reserved = out->dir.reserves_work_names;
+  if (reserved && IsRootWorkFile(out->name)) {
     out->work_file = true;
     out->host_name = out->name;
-    out->host_path = WorkFileHostPath(out->dir.root, out->name);
+    out->host_path = WorkFileHostPath(AnchorRealPath(*out->dir.root), out->name);
     out->exists = lstat(out->host_path.c_str(), &out->lst) == 0;
     return 0;
   }
   std::string host_name;
-  int fe = FindHostName(dir, out->name, &host_name);
+  int fe = FindHostEntry(dirfd, reserved, out->name, &host_name, &out->lst);
   if (fe == 0) {
     out->host_name = std::move(host_name);
-    out->host_path = JoinHost(dir, out->host_name);
-    out->exists = lstat(out->host_path.c_str(), &out->lst) == 0;
-    if (out->exists) return 0;
-  } else if (fe != ENOENT) {
-    return kDosErrPathNotFound;
+    out->exists = true;
+    return 0;
   }
-  out->host_name = NewHostName(dir, out->name, out->given);
+  if (fe != ENOENT) return kDosErrPathNotFound;
+  out->host_name = NewHostName(dirfd, out->name, out->given);
   if (out->host_name.empty()) return kDosErrPathNotFound;
-  out->host_path = JoinHost(dir, out->host_name);
   return 0;
 }
 
-int FollowLink(const HostEntry& e, std::string* real) {
-  char buf[PATH_MAX];
-  if (!realpath(e.host_path.c_str(), buf)) return ENOENT;
-  if (!Inside(e.dir.root, buf)) return EACCES;
-  *real = buf;
-  return 0;
+int OpenLinkTarget(const HostDir& dir, const std::string& host_name, int flags, UniqueFd* fd) {
+  // Most links stay beside or below themselves: resolved from their own
+  // directory in one call; the others from the root, with the path walked.
+  int e = OpenBelow(dir.fd.Get(), host_name, flags, fd);
+  if (e == EXDEV) e = OpenBeneath(*dir.root, JoinRel(dir.host_rel, host_name), flags, fd);
+  return e;
+}
+
+std::string HostPathOf(const HostDir& dir) {
+  std::string real = RealPathOf(dir.fd.Get());
+  if (!real.empty()) return real;
+  std::string root = AnchorRealPath(*dir.root);
+  return dir.host_rel.empty() ? root : JoinHost(root, dir.host_rel);
 }
 
 }  // namespace platform::dosimpl

@@ -1,14 +1,19 @@
-// From a caller's DOS path to host paths: parsing (Shift-JIS aware, '.'
+// From a caller's DOS path to host entries: parsing (Shift-JIS aware, '.'
 // and '..' with '..' stopping at the root), then walking the host
-// directories by 8.3 names. Every directory reached is a real path at or
-// below the drive's root: a symbolic link named in a path is resolved and
-// checked, never followed out of the drive.
+// directories by 8.3 names from the drive's root held open. Every directory
+// reached is held open too and every entry is acted on through it, never
+// through a path string checked earlier: a symbolic link named in a path is
+// followed only while it stays inside the drive, whatever changes meanwhile.
 #pragma once
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/dos/drive_roots.h"
+#include "platform/dos/host_fd.h"
 
 namespace platform::dosimpl {
 
@@ -28,45 +33,63 @@ int ParsePathOnDrive(int drive, std::string_view path, DosPathParts* out);
 
 struct HostDir {
   int drive = -1;
-  std::string root;  // real host path of the drive's root
-  std::string host;  // real host path of the directory
-  std::string rel;   // canonical DOS path below the root: "" or "A\B"
+  RootRef root;
+  UniqueFd fd;           // the directory: O_PATH, or open for reading when asked
+  std::string host_rel;  // host names below the root as walked: "" or "a/b"
+  std::string rel;       // canonical DOS path below the root: "" or "A\B"
+  // The root of a drive whose work files live elsewhere: a host entry named
+  // like one of them shows under an alias.
+  bool reserves_work_names = false;
 };
 
 // Walk comps[0, count) from the root. 0, kDosErrPathNotFound, or what
-// DriveRoot reports (invalid drive, not ready). With dirfd, the directory
-// reached is also opened for reading (*dirfd -1 when it cannot be).
+// DriveRoot reports (invalid drive, not ready). With readable, out->fd is
+// open for reading (a search lists it).
 int ResolveDir(int drive, const std::vector<std::string>& comps, size_t count, HostDir* out,
-               int* dirfd = nullptr);
-// The walk alone, from a root already found (out->root set): 0 or kDosErrPathNotFound.
-int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, int* dirfd = nullptr);
+               bool readable = false);
+// The walk alone, from a root already found (out->drive and out->root set):
+// 0 or kDosErrPathNotFound.
+int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, bool readable = false);
 
 struct HostEntry {
   HostDir dir;
   std::string name;       // canonical 8.3 name ("" when the path names no entry)
   std::string given;      // the caller's spelling, for a new entry
-  std::string host_name;  // the existing host name, or the one a create uses
-  std::string host_path;  // where it is (outside the drive only for a root work file)
+  std::string host_name;  // the existing host name in dir, or the one a create uses
+  std::string host_path;  // a root work file only: where it is, outside the drive
   bool exists = false;
   bool work_file = false;
   struct stat lst {};     // lstat, when it exists
+
+  // Where the entry is for the *at calls: (dir, host name), or the work file's own path.
+  int AtFd() const { return work_file ? AT_FDCWD : dir.fd.Get(); }
+  const std::string& AtName() const { return work_file ? host_path : host_name; }
 };
 
 // Resolve a path naming an entry. 0 whether or not the entry exists
 // (exists says); errors of ParseDosPath and ResolveDir. With wild, a last
-// component with wildcards is only parsed.
-int ResolveEntry(std::string_view path, bool wild, HostEntry* out);
-// The same, and with dirfd the entry's directory opened for reading (as ResolveDir).
-int ResolveEntry(std::string_view path, bool wild, HostEntry* out, int* dirfd);
+// component with wildcards is only parsed. With readable_dir, the entry's
+// directory is open for reading.
+int ResolveEntry(std::string_view path, bool wild, HostEntry* out, bool readable_dir = false);
 
 // The host name a new entry `given` (canonical `canon`) in dir gets: the long
 // name behind it when it is an alias this layer made and that long name is
 // free there, else the name as given.
-std::string NewHostName(const std::string& host_dir, const std::string& canon, const std::string& given);
+std::string NewHostName(int dirfd, const std::string& canon, const std::string& given);
 
-// For an existing entry that is a symbolic link: the real path it leads to,
-// when that lies inside the drive's root. 0, ENOENT (dangling) or EACCES (outside).
-int FollowLink(const HostEntry& e, std::string* real);
+// For an existing entry that is a symbolic link (not a work file): opens
+// what it leads to with flags, when that lies inside the drive. 0, ENOENT
+// (dangling), EXDEV (outside), or another errno.
+int OpenLinkTarget(const HostDir& dir, const std::string& host_name, int flags, UniqueFd* fd);
+
+// The regular file an existing entry stands for, held open (O_PATH) with its
+// fstat: itself, or the target of a link that stays inside the drive. 0,
+// kDosErrFileNotFound, or kDosErrAccessDenied (directories, devices, pipes).
+int RegularTargetOf(const HostEntry& e, UniqueFd* target, struct stat* st);
+
+// The host path of a directory reached, for the launcher (which hands it to
+// other programs).
+std::string HostPathOf(const HostDir& dir);
 
 bool HasWildcards(std::string_view name);
 

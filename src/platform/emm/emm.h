@@ -31,7 +31,8 @@ constexpr uint8_t kEmsErrNameExists = 0xA1;
 // The driver's handles live in a private directory (private_dir.h):
 // $XDG_RUNTIME_DIR/zol/emm, else /tmp/zol-$UID/emm, or ZOL_EMM_DIR (tests);
 // ZOL_EMM_DIR=none means no driver. Handles last until the directory goes
-// (logout, reboot) or the launcher frees its own.
+// (logout, reboot) or the launcher frees its own; a handle whose owner died
+// unfreed is reclaimed by EmmFreeAbandoned.
 //
 // True when a driver is present (ZOL_EMM_DIR is not "none" and its directory
 // can be used safely).
@@ -53,6 +54,13 @@ uint8_t EmmSetName(uint16_t handle, const uint8_t name[8]);
 uint8_t EmmFindName(const uint8_t name[8], uint16_t* handle);
 // 42h: pages not yet allocated to any handle.
 uint8_t EmmFreePages(uint16_t* pages);
+// Not a LIM function: frees every unnamed handle whose owner has ended (a
+// handle is held by the process that allocated it for as long as that
+// process lives). Named handles stay, as they are meant to be found again
+// by a later process (the history page). The launcher calls it when it
+// starts, so that launchers that were killed leave nothing behind. The
+// number of handles freed.
+int EmmFreeAbandoned();
 // Total pages the driver offers (a limit of its own; ZOL_EMM_PAGES lowers it for tests).
 uint16_t EmmTotalPages();
 

@@ -2,6 +2,7 @@
 // the driver's memory, so every process sees the same handles.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +111,7 @@ uint8_t EmmAllocate(uint16_t pages, uint16_t* handle) {
       unlinkat(DirFd(), emm::PagesFile(h).c_str(), 0);
       return kEmsErrNoPages;
     }
+    emm::Hold(h, fd);
     close(fd);
     unlinkat(DirFd(), emm::NameFile(h).c_str(), 0);  // a stale name must not stick to a new handle
     *handle = h;
@@ -121,11 +123,39 @@ uint8_t EmmAllocate(uint16_t pages, uint16_t* handle) {
 uint8_t EmmFree(uint16_t handle) {
   emm::StoreLock lock;
   if (!lock.held()) return kEmsErrSoftware;
-  if (emm::HandlePageCount(handle) < 0) return kEmsErrBadHandle;
+  // A handle of ours whose file was removed (its number perhaps someone
+  // else's now) is only forgotten, never freed under that number.
+  if (emm::HandlePageCount(handle) < 0) {
+    emm::Release(handle);
+    return kEmsErrBadHandle;
+  }
   emm::UnmapHandle(handle);
   unlinkat(DirFd(), emm::NameFile(handle).c_str(), 0);
-  if (unlinkat(DirFd(), emm::PagesFile(handle).c_str(), 0) != 0) return kEmsErrSoftware;
-  return kEmsOk;
+  int r = unlinkat(DirFd(), emm::PagesFile(handle).c_str(), 0);
+  emm::Release(handle);
+  return r == 0 ? kEmsOk : kEmsErrSoftware;
+}
+
+int EmmFreeAbandoned() {
+  emm::StoreLock lock;
+  if (!lock.held()) return 0;
+  int freed = 0;
+  uint8_t name[8];
+  for (uint16_t h : ListHandles()) {
+    if (emm::HeldByUs(h)) continue;
+    ReadName(h, name);
+    if (!IsNullName(name)) continue;
+    int fd = openat(DirFd(), emm::PagesFile(h).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // The lock is free: the process that allocated it has ended.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      emm::UnmapHandle(h);
+      unlinkat(DirFd(), emm::NameFile(h).c_str(), 0);
+      if (unlinkat(DirFd(), emm::PagesFile(h).c_str(), 0) == 0) ++freed;
+    }
+    close(fd);
+  }
+  return freed;
 }
 
 uint8_t EmmHandlePages(uint16_t handle, uint16_t* pages) {

@@ -80,6 +80,51 @@ StoreLock::~StoreLock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
+namespace {
+
+struct Held {
+  int fd = -1;
+  dev_t dir_dev = 0;  // the handle directory it belongs to
+  ino_t dir_ino = 0;
+};
+Held g_held[kLastHandle + 1];
+
+bool SameDirectory(const Held& h) {
+  struct stat st;
+  return DirFd() >= 0 && fstat(DirFd(), &st) == 0 && st.st_dev == h.dir_dev && st.st_ino == h.dir_ino;
+}
+
+}  // namespace
+
+void Hold(uint16_t handle, int pages_fd) {
+  if (handle < kFirstHandle || handle > kLastHandle) return;
+  Release(handle);
+  struct stat dir;
+  if (fstat(DirFd(), &dir) != 0 || flock(pages_fd, LOCK_EX | LOCK_NB) != 0) return;
+  int fd = fcntl(pages_fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return;
+  g_held[handle] = Held{fd, dir.st_dev, dir.st_ino};
+}
+
+bool HeldByUs(uint16_t handle) {
+  if (handle < kFirstHandle || handle > kLastHandle || g_held[handle].fd < 0) return false;
+  if (SameDirectory(g_held[handle])) return true;
+  Release(handle);  // a hold in a directory no longer in use
+  return false;
+}
+
+bool LostByUs(uint16_t handle, const struct stat& st) {
+  if (!HeldByUs(handle)) return false;
+  struct stat mine;
+  return fstat(g_held[handle].fd, &mine) != 0 || mine.st_dev != st.st_dev || mine.st_ino != st.st_ino;
+}
+
+void Release(uint16_t handle) {
+  if (handle < kFirstHandle || handle > kLastHandle || g_held[handle].fd < 0) return;
+  close(g_held[handle].fd);  // closing releases the lock
+  g_held[handle] = Held{};
+}
+
 std::string PagesFile(uint16_t handle) { return std::to_string(handle) + ".pages"; }
 std::string NameFile(uint16_t handle) { return std::to_string(handle) + ".name"; }
 
@@ -89,7 +134,7 @@ int OpenPages(uint16_t handle, int* pages) {
   int fd = openat(dir, PagesFile(handle).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % kEmsPageSize != 0) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % kEmsPageSize != 0 || LostByUs(handle, st)) {
     close(fd);
     return -1;
   }

@@ -2,6 +2,8 @@
 // pages in "N.pages" (N x 16 KiB) and its name in "N.name" (8 bytes); "lock"
 // serialises allocation, freeing and naming between processes.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 
@@ -38,5 +40,17 @@ int OpenPages(uint16_t handle, int* pages = nullptr);
 
 // Forget the physical pages that show `handle` (it is being freed).
 void UnmapHandle(uint16_t handle);
+
+// Handles this process allocated hold a lock on their pages file for as
+// long as the process lives (or until freed), so that a handle whose owner
+// has died can be told from a live one; a process id stored instead could
+// be reused. Under the allocation lock.
+void Hold(uint16_t handle, int pages_fd);
+// The handle is ours and `st` (its pages file as found now) is not the file
+// we hold: it was removed, and the number may have gone to someone else.
+bool LostByUs(uint16_t handle, const struct stat& st);
+bool HeldByUs(uint16_t handle);
+// Drop our hold (the handle is being freed, or has been lost).
+void Release(uint16_t handle);
 
 }  // namespace platform::emm

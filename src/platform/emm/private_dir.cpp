@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/workfiles/safe_files.h"
+
 namespace platform {
 namespace {
 
@@ -15,16 +17,7 @@ bool IsPrivate(const struct stat& st) {
   return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
-int CheckedFd(int fd) {
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !IsPrivate(st)) {
-    close(fd);
-    errno = EPERM;
-    return -1;
-  }
-  return fd;
-}
+int CheckedFd(int fd) { return KeepIfChecked(fd, IsPrivate); }
 
 // A parent that others cannot use to swap our directory for theirs: owned by
 // us or by root, and writable by others only with the sticky bit.

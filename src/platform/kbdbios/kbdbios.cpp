@@ -19,6 +19,7 @@ struct Bios {
   uint8_t groups[16] = {};
   KbdSource* source = nullptr;
   int empty_polls = 0;
+  uint32_t wakes = 0;
   KbdEndHook end_hook = nullptr;
 };
 
@@ -109,13 +110,17 @@ bool KbdWait(int timeout_ms) {
     return false;
   }
   int64_t deadline = NowMs() + (timeout_ms > 0 ? timeout_ms : 0);
+  const uint32_t wakes = b.wakes;
   do {
     ++b.empty_polls;
     int left = int(deadline - NowMs());
     if (!PollSource(left > 0 ? left : 0)) break;
-  } while (b.count == 0 && NowMs() < deadline);
+  } while (b.count == 0 && NowMs() < deadline && b.wakes == wakes);
   return b.count > 0;
 }
+
+uint32_t KbdWakeCount() { return B().wakes; }
+void KbdWake() { ++B().wakes; }
 
 void KbdSetSource(KbdSource* source) { B().source = source; }
 KbdSource* KbdGetSource() { return B().source; }

@@ -32,9 +32,14 @@ void KbdInit();
 // Polls the input source once without waiting.
 uint8_t KbdGroupState(uint8_t group);
 
-// Block up to `timeout_ms` for input (the source may deliver nothing).
-// Returns true when a key is waiting afterwards.
+// Block up to `timeout_ms` for input (the source may deliver nothing), or
+// until the source wakes the program (KbdWake). Returns true when a key is
+// waiting afterwards.
 bool KbdWait(int timeout_ms);
+
+// How many times the source has woken the program: news that is not a key
+// (the terminal's size changed). A wait that sees it change ends early.
+uint32_t KbdWakeCount();
 
 // --- the feeding side (terminal decoder, key script, tests) ---
 // A source of input that the BIOS asks on every call above.
@@ -53,6 +58,7 @@ void KbdSetShift(uint8_t shift);       // the live shift state
 // Key number `key` held (true) or released (false), for the group scan.
 void KbdSetHeld(uint8_t key, bool held);
 void KbdReleaseAll();                  // every key up (tests, a new source)
+void KbdWake();                        // ends the wait going on (KbdWakeCount)
 
 // Keys waiting in the buffer.
 int KbdBufferCount();

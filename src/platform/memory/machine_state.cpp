@@ -1,7 +1,9 @@
 #include "platform/memory/machine_state.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +42,7 @@ int MachineCreate() {
   PokeW(SharedFar(kWordCurrentDrive), 0);
   PokeW(SharedFar(kWordLastDrive), 26);
   PokeW(SharedFar(kWordDosVersion), 0x0005);
+  PokeD(SharedFar(kDwordCreatorPid), uint32_t(getpid()));
   setenv(kFdVar, std::to_string(fd).c_str(), 1);
   return 0;
 }
@@ -54,6 +57,17 @@ int MachineAttach() {
   if (MapState(int(fd)) != 0) return -1;
   if (std::memcmp(FarPtr(SharedFar(kMachineMagicOff)), kMagic, sizeof kMagic) != 0) return -1;
   return 0;
+}
+
+int MachineFollowCreator() {
+  if (!g_host) return -1;
+  pid_t creator = pid_t(PeekD(SharedFar(kDwordCreatorPid)));
+  if (creator == getpid()) return 0;
+  if (prctl(PR_SET_PDEATHSIG, SIGHUP) != 0) return -1;
+  // The creator started us; when it has ended before the signal was asked
+  // for, we have another parent already (it may not have been reaped yet,
+  // so its process id alone says nothing).
+  return getppid() == creator ? 0 : -1;
 }
 
 bool MachinePresent() { return g_host != nullptr; }

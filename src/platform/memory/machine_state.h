@@ -27,6 +27,7 @@ constexpr uint16_t kLauncherConvSize = 16384;
 constexpr uint16_t kWordCurrentDrive = kMachineWordsOff + 0;  // 0 = A:
 constexpr uint16_t kWordLastDrive = kMachineWordsOff + 2;     // 26
 constexpr uint16_t kWordDosVersion = kMachineWordsOff + 4;    // major in low byte, minor in high
+constexpr uint16_t kDwordCreatorPid = kMachineWordsOff + 8;   // 32-bit: the process that made the state
 
 // The host-side part: opaque bytes whose layout belongs to the DOS services.
 constexpr size_t kSharedHostSize = 256 * 1024;
@@ -39,6 +40,12 @@ int MachineCreate();
 // Attach to the state inherited from the launcher. 0 on success, -1 when
 // there is none (the program was not started by the launcher).
 int MachineAttach();
+// A program started by the launcher lives no longer than the launcher: when
+// the process that created the machine state ends (killed by anything),
+// this process gets SIGHUP, which gives the terminal back and ends it. 0,
+// or -1 when the creator is not (or no longer) this process's parent, or
+// there is no machine.
+int MachineFollowCreator();
 // True once MachineCreate or MachineAttach succeeded.
 bool MachinePresent();
 // The host-side bytes (kSharedHostSize of them); null without a machine.

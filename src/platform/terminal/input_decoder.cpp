@@ -8,8 +8,18 @@ namespace platform {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-// A sequence longer than this without its final byte is garbage.
+// A sequence longer than this is garbage, with its final byte or without.
 constexpr size_t kMaxSequence = 64;
+// Numeric parameters stop growing here: no key, code point or modifier set
+// needs more, and a terminal (or anything writing to it) may send any number
+// of digits.
+constexpr int64_t kMaxParam = 0x10FFFF;
+
+int64_t AppendDigit(int64_t v, char digit) {
+  v = (v < 0 ? 0 : v) * 10 + (digit - '0');
+  return v > kMaxParam ? kMaxParam : v;
+}
+
 // What a key's report says of the shift state (KANA: a katakana was typed).
 constexpr uint8_t kReportedMods = kShiftShift | kShiftCtrl | kShiftGrph | kShiftCaps | kShiftKana;
 
@@ -42,8 +52,7 @@ Params ParseParams(std::string_view s) {
   int64_t v = -1;
   for (char c : s) {
     if (c >= '0' && c <= '9') {
-      v = (v < 0 ? 0 : v) * 10 + (c - '0');
-      if (v > 0x10FFFF) v = 0x10FFFF;  // large numbers mean nothing here
+      v = AppendDigit(v, c);
     } else if (c == ':') {
       p.f.back().push_back(v);
       v = -1;
@@ -276,7 +285,10 @@ size_t InputDecoder::DecodeCsi(size_t at, uint8_t extra, bool force, int64_t now
   size_t params_end = i;
   while (i < n && pending_[i] >= 0x20 && pending_[i] <= 0x2F) ++i;
   if (i >= n) {
-    if (n - at > kMaxSequence) return n;
+    if (n - at > kMaxSequence) {
+      discard_ = i > params_end ? kDiscardCsiIntermediates : kDiscardCsiParams;
+      return n;
+    }
     if (!force) return 0;
     if (at == n) {  // "ESC [" and nothing more: Alt+[
       Deliver({kKeyOpenBracket, uint8_t(extra | kShiftGrph), '['}, now, out);
@@ -286,6 +298,7 @@ size_t InputDecoder::DecodeCsi(size_t at, uint8_t extra, bool force, int64_t now
   }
   auto final = uint8_t(pending_[i]);
   if (final < 0x40 || final > 0x7E) return i;
+  if (i - at > kMaxSequence) return i + 1;  // garbage, however long
   std::string_view ps(pending_.data() + at, params_end - at);
   char priv = 0;
   if (!ps.empty() && (ps[0] == '?' || ps[0] == '>' || ps[0] == '<' || ps[0] == '=')) {
@@ -347,12 +360,17 @@ size_t InputDecoder::DecodeSs3(size_t at, uint8_t extra, bool force, int64_t now
   size_t n = pending_.size();
   size_t i = at;
   int64_t m = 0;
-  while (i < n && pending_[i] >= '0' && pending_[i] <= '9') m = m * 10 + (pending_[i++] - '0');
+  while (i < n && pending_[i] >= '0' && pending_[i] <= '9') m = AppendDigit(m, pending_[i++]);
   if (i >= n) {
+    if (n - at > kMaxSequence) {
+      discard_ = kDiscardSs3;
+      return n;
+    }
     if (!force) return 0;
     if (at == n) Deliver({kKeyO, uint8_t(extra | kShiftGrph | kShiftShift), 'O'}, now, out);  // Alt+O
     return n;
   }
+  if (i - at > kMaxSequence) return i + 1;  // garbage, however long
   uint8_t mods = uint8_t(ModsOfParam(m) | extra);
   char f = pending_[i];
   uint8_t key = 0xFF;
@@ -380,10 +398,37 @@ size_t InputDecoder::DecodeSs3(size_t at, uint8_t extra, bool force, int64_t now
   return i + 1;
 }
 
+size_t InputDecoder::SkipDiscarded() {
+  const size_t n = pending_.size();
+  size_t i = 0;
+  auto in = [&](uint8_t lo, uint8_t hi) { return i < n && uint8_t(pending_[i]) >= lo && uint8_t(pending_[i]) <= hi; };
+  if (discard_ == kDiscardSs3) {
+    while (in('0', '9')) ++i;
+    if (i < n) {
+      discard_ = kNoDiscard;
+      return i + 1;  // the final byte, whatever it is, as DecodeSs3 takes it
+    }
+    return i;
+  }
+  if (discard_ == kDiscardCsiParams) {
+    while (in(0x30, 0x3F)) ++i;
+    if (i < n) discard_ = kDiscardCsiIntermediates;
+  }
+  while (in(0x20, 0x2F)) ++i;
+  if (i >= n) return i;
+  discard_ = kNoDiscard;
+  return in(0x40, 0x7E) ? i + 1 : i;
+}
+
 bool InputDecoder::DecodeOne(bool force, int64_t now, std::vector<InputEvent>* out) {
   if (pending_.empty()) return false;
   size_t n = pending_.size();
   size_t used;
+  if (discard_ != kNoDiscard) {
+    // Everything while the sequence goes on; what ends it is decoded next.
+    pending_.erase(0, SkipDiscarded());
+    return discard_ == kNoDiscard;
+  }
   if (uint8_t(pending_[0]) != kEsc) {
     used = DecodeText(0, 0, force, now, out);
   } else if (n == 1) {
@@ -415,12 +460,15 @@ bool InputDecoder::DecodeOne(bool force, int64_t now, std::vector<InputEvent>* o
 }
 
 void InputDecoder::Feed(std::string_view bytes, int64_t now_ms, std::vector<InputEvent>* out) {
+  // After a pause the bytes are new keys, not the rest of a dropped sequence.
+  if (discard_ != kNoDiscard && now_ms >= discard_since_ + kEscTimeoutMs) discard_ = kNoDiscard;
   if (pending_.empty()) pending_since_ = now_ms;
   pending_.append(bytes.data(), bytes.size());
   while (DecodeOne(false, now_ms, out)) {
     if (pending_.empty()) break;
     pending_since_ = now_ms;
   }
+  if (discard_ != kNoDiscard) discard_since_ = now_ms;
   if (!kitty_ && pending_.size() == 1 && uint8_t(pending_[0]) == kEsc) Hold(kKeyEsc, now_ms, out);
 }
 

@@ -73,6 +73,10 @@ class InputDecoder {
   size_t DecodeText(size_t at, uint8_t extra_mods, bool force, int64_t now, std::vector<InputEvent>* out);
   size_t DecodeCsi(size_t at, uint8_t extra_mods, bool force, int64_t now, std::vector<InputEvent>* out);
   size_t DecodeSs3(size_t at, uint8_t extra_mods, bool force, int64_t now, std::vector<InputEvent>* out);
+  // What is left of an overlong sequence that arrived in pieces, dropped as
+  // it comes up to its final byte, as one read of it would be.
+  enum Discard : uint8_t { kNoDiscard, kDiscardCsiParams, kDiscardCsiIntermediates, kDiscardSs3 };
+  size_t SkipDiscarded();
   void KittyKey(uint32_t code, uint32_t shifted, uint32_t text, uint8_t mods, int event, int64_t now,
                 std::vector<InputEvent>* out);
   bool KittyModifier(uint32_t code, int event, std::vector<InputEvent>* out);
@@ -86,6 +90,8 @@ class InputDecoder {
   bool kitty_ = false;
   std::string pending_;
   int64_t pending_since_ = 0;
+  Discard discard_ = kNoDiscard;
+  int64_t discard_since_ = 0;  // when the last dropped byte arrived
   uint8_t shift_ = 0;
   bool latch_ = false;         // GRPH latched by F12
   uint8_t pulse_mods_ = 0;     // legacy: modifiers of the last key

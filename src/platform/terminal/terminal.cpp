@@ -76,7 +76,10 @@ Session& G() {
 }
 
 bool Chain::Poll(int timeout_ms) {
+  const uint32_t wakes = KbdWakeCount();
   TerminalFlush();
+  // A new size is news for the program: it is told now, not after the wait.
+  if (KbdWakeCount() != wakes) timeout_ms = 0;
   Session& g = G();
   if (g.script) return g.script->Poll(timeout_ms);
   if (g.keys) return g.keys->Poll(timeout_ms);
@@ -235,13 +238,21 @@ void TerminalFlush() {
   Session& g = G();
   if (!g.shown) return;
   g.last_flush = NowMs();
-  if (RestoreTakeResize()) {
+  bool resized = RestoreTakeResize();
+  if (RestoreTakeContinued()) {  // back from a stop: the terminal is ours again
+    ScreenResume();
+    if (g.kitty) WriteRaw(g.out_fd, kKittyPush);
+    RestoreRearm();
+    resized = true;  // it may have changed meanwhile
+  }
+  if (resized) {
     int rows, cols;
     if (TerminalSize(g.out_fd, &rows, &cols)) {
       g.rows = rows;
       g.cols = cols;
       ScreenResize(rows, cols);
       ConsoleSetTerminalRows(ClampRows(rows));
+      KbdWake();  // the program lays its screen out again at its next wait
     }
     g.dirty = true;
   }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/terminal/terminal_restore.h"
+
 namespace platform {
 namespace {
 
@@ -60,8 +62,11 @@ bool TerminalKeys::ReadOnce(int wait_ms) {
     if (left < 0) left = 0;
     if (wait_ms < 0 || left < wait_ms) wait_ms = int(left);
   }
-  struct pollfd p = {fd_, POLLIN, 0};
-  int r = poll(&p, 1, wait_ms);
+  // A new terminal size ends the wait too (the terminal takes it at its next flush).
+  struct pollfd fds[2] = {{fd_, POLLIN, 0}, {RestoreResizeFd(), POLLIN, 0}};
+  struct pollfd& p = fds[0];
+  int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait_ms);
+  if (r > 0 && p.revents == 0) r = 0;  // only the size changed
   if (r > 0 && (p.revents & POLLIN)) {
     char buf[512];
     ssize_t n = read(fd_, buf, sizeof buf);

@@ -83,6 +83,19 @@ int TextWidth(const wchar_t* s) {
   return w < 0 ? int(wcslen(s)) : w;
 }
 
+// Ends curses on the screen and lets its streams go.
+void FreeScreen() {
+  State& s = S();
+  endwin();
+  delscreen(s.screen);
+  s.screen = nullptr;
+  fclose(s.out);
+  fclose(s.in);
+  s.out = s.in = nullptr;
+  s.shadow.clear();
+  s.valid = false;
+}
+
 }  // namespace
 
 bool ScreenOpen(int in_fd, int out_fd, std::string* error) {
@@ -113,6 +126,14 @@ bool ScreenOpen(int in_fd, int out_fd, std::string* error) {
     return false;
   }
   set_term(s.screen);
+  // A terminal that cannot place the cursor (dumb, a printing terminal)
+  // would show a blank screen while the program runs on: it is as unusable
+  // as an unknown one.
+  if (Cap("cup")[0] == 0) {
+    FreeScreen();
+    *error = std::string("unknown terminal type '") + term + "'";
+    return false;
+  }
   raw();
   noecho();
   nonl();
@@ -141,14 +162,7 @@ void ScreenClose() {
   curs_set(1);
   refresh();
   WriteRaw(s.out_fd, Cap("rmkx"));
-  endwin();
-  delscreen(s.screen);
-  s.screen = nullptr;
-  fclose(s.out);
-  fclose(s.in);
-  s.out = s.in = nullptr;
-  s.shadow.clear();
-  s.valid = false;
+  FreeScreen();
 }
 
 bool ScreenIsOpen() { return S().screen != nullptr; }
@@ -159,6 +173,18 @@ void ScreenResize(int rows, int cols) {
   clearok(curscr, TRUE);
   erase();
   ScreenInvalidate();
+}
+
+void ScreenResume() {
+  State& s = S();
+  if (!s.screen) return;
+  // Out, then in again as curses comes back from a stop of its own: the
+  // program's modes, the alternate screen, the cursor as it was.
+  endwin();
+  clearok(curscr, TRUE);
+  refresh();
+  WriteRaw(s.out_fd, Cap("smkx"));
+  s.valid = false;
 }
 
 void ScreenInvalidate() {

@@ -21,6 +21,9 @@ bool ScreenIsOpen();
 void ScreenResize(int rows, int cols);
 // Forget what the terminal shows, so that the next draw writes every cell.
 void ScreenInvalidate();
+// After the program was stopped with the terminal given back: its modes,
+// the alternate screen and the keypad mode again, everything redrawn.
+void ScreenResume();
 
 // Draw `rows` rows of 80 cells, writing only cells that differ from what
 // was drawn before.

@@ -197,7 +197,7 @@ TEST_F(StartUpTest, TreePathSetInTheBlockIsKept) {
 TEST_F(StartUpTest, WorkArraysAreBlocksOfTheConfiguredCapacities) {
   ASSERT_EQ(Start(32767), kStartUpReady);
   struct Block { uint32_t far; uint32_t bytes; } blocks[] = {
-      {g_Panel.fileList, 1024 * 32}, {g_Panel.tree, 512 * 16}, {g_Panel.markList, 512 * 22},
+      {g_Panel.fileList, 2047 * 32}, {g_Panel.tree, 4095 * 16}, {g_Panel.markList, 512 * 22},
       {g_Panel.markPathTable, 64 * 70}, {g_Panel.qvLines, 6 * 37},
   };
   // In order, one after the other, each rounded up to whole paragraphs.
@@ -227,7 +227,7 @@ TEST_F(StartUpTest, CapacitiesAreHeldToTheirLimits) {
 
 TEST_F(StartUpTest, NotEnoughMemoryForAWorkArray) {
   // Room for the first arrays only: each limit fails at a later array.
-  for (uint32_t limit : {16u, 1024u * 32, 1024u * 32 + 512 * 16 + 512 * 22 + 64 * 70}) {
+  for (uint32_t limit : {16u, 2047u * 32, 2047u * 32 + 4095 * 16 + 512 * 22 + 64 * 70}) {
     SetUp();
     platform::DosSetMemoryLimit(limit);
     EXPECT_EQ(Start(32767), kStartUpNoMemory) << limit;

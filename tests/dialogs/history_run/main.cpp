@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   using namespace zol;
   int16_t launcher = EmsAllocate(1);
   if (launcher < 0) return 2;
-  EmsState st{uint16_t(launcher), 0, 0, 0, platform::FarAddr(platform::kEmsFrameSeg + 0x0C00, 0)};
+  EmsState st{uint16_t(launcher), 1, 0, 0, platform::FarAddr(platform::kEmsFrameSeg + 0x0C00, 0)};
   if (EmsStartUp(&st) != 0 || st.historyHandle < 0) return 3;
   BindHistoryPage(&st);
 

@@ -100,6 +100,7 @@ class CritErrTest : public ::testing::Test {
     platform::KbdSetEndHook(+[] { ADD_FAILURE() << "the dialog asked for more keys than the test typed"; });
     g_Panel.CritErrCode = 0;
     CritErrAnswer = kCritAnswerRetry;
+    CritErrNewAction();
     platform::DosSetVector(0x24, CritErrHandler);
   }
   void TearDown() override {
@@ -161,6 +162,24 @@ TEST_F(CritErrTest, EscShowsTheDialogAgainUntilRetryOrAbort) {
   EXPECT_EQ(platform::DosMakeDir("R:\\NEW"), platform::kDosErrWriteProtect);
   EXPECT_EQ(user.messages.size(), 3u);
   EXPECT_EQ(CritErrAnswer, kCritAnswerAbort);
+}
+
+TEST_F(CritErrTest, ADriveGivenUpOnIsNotAskedAboutAgainUntilANewAction) {
+  User user;
+  user.answers = "AAA";
+  platform::KbdSetSource(&user);
+  const uint16_t info = platform::kCritFailAllowed;
+  EXPECT_EQ(CritErrHandler(info, platform::kCritNotReady, 0), platform::kCritFail);
+  EXPECT_EQ(CritErrHandler(info, platform::kCritNotReady, 0), platform::kCritFail);
+  EXPECT_EQ(user.messages.size(), 1u) << "not ready again, in the same action";
+  EXPECT_TRUE(CritErrAborted());
+  EXPECT_EQ(CritErrHandler(info, 0x00, 0), platform::kCritFail);
+  EXPECT_EQ(user.messages.size(), 2u) << "another error is asked about";
+  CritErrNewAction();
+  EXPECT_EQ(CritErrHandler(info, platform::kCritNotReady, 0), platform::kCritFail);
+  EXPECT_EQ(user.messages.size(), 3u) << "a new action asks again";
+  EXPECT_EQ(TakeCritErr(), kCritAnswerAbort);
+  EXPECT_FALSE(CritErrAborted());
 }
 
 TEST_F(CritErrTest, MessagesFollowTheErrorNumberAndNeverPassTheTable) {

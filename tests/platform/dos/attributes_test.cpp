@@ -4,7 +4,7 @@
 namespace platform::testing {
 namespace {
 
-TEST_F(DosTest, AttributesRoundTrip) {
+TEST_P(DosKernelTest, AttributesRoundTrip) {
   Write(C("F.TXT"), "x");
   const uint8_t cases[] = {0x00, 0x01, 0x02, 0x04, 0x20, 0x21, 0x27, 0x06, 0x00};
   for (uint8_t a : cases) {
@@ -38,7 +38,7 @@ TEST_F(DosTest, AttributeChangesThatMsDosRefuses) {
   EXPECT_EQ(DosSetAttributes("C:\\NONE", 0), kDosErrFileNotFound);
 }
 
-TEST_F(DosTest, CreateGivesTheAttributesAsked) {
+TEST_P(DosKernelTest, CreateGivesTheAttributesAsked) {
   uint16_t h, n;
   ASSERT_EQ(DosCreate("C:\\RO.TXT", kAttrReadOnly | kAttrArchive, &h), 0);
   EXPECT_EQ(DosWrite(h, "abc", 3, &n), 0);  // the handle of a new read-only file still writes

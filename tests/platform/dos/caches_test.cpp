@@ -6,11 +6,6 @@
 namespace platform::testing {
 namespace {
 
-void AgeDirectory(const std::string& dir) {
-  struct timespec ts[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0);
-}
-
 TEST_F(DosTest, RememberedNamesFollowChangesMadeByOthers) {
   Write(C("first long name.txt"), "1");
   AgeDirectory(C());

@@ -1,6 +1,8 @@
 // The machine's copy services: the temporary put in place of a destination,
 // the same-file test, the host facts, the 64-bit size.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "dos_fixture.h"
 #include "platform/dos/dir_names.h"
@@ -26,7 +28,10 @@ uint16_t WriteTemporary(const char* dest, const std::string& text) {
 // The alias a long host name of C:\ shows as (read through a search).
 std::string AliasInC(const std::string& long_name) {
   std::string alias;
-  EXPECT_EQ(dosimpl::DosNameOf(fs::canonical(long_name).parent_path(), fs::path(long_name).filename(), &alias), 0);
+  const int dir = open(fs::path(long_name).parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_GE(dir, 0);
+  EXPECT_EQ(dosimpl::DosNameOf(dir, false, fs::path(long_name).filename(), &alias), 0);
+  close(dir);
   return alias;
 }
 

@@ -67,6 +67,32 @@ TEST_F(CriticalTest, WritesToAReadOnlyDriveAreWriteProtectErrors) {
   EXPECT_TRUE(g_calls.size() == 1u);
 }
 
+// The tree file of a drive over host directories lives in the user's cache,
+// not on the drive: a read-only drive saves its tree without a question. On
+// DOS media the tree file is on the drive itself, which is write-protected.
+TEST_F(CriticalTest, AReadOnlyDriveSavesItsTreeIntoTheCacheWithoutAQuestion) {
+  uint16_t h, n;
+  ASSERT_EQ(DosCreate("R:\\__TREE__.ZOL", 0, &h), 0);
+  EXPECT_EQ(DosWrite(h, "\0\0", 2, &n), 0);
+  EXPECT_EQ(DosClose(h), 0);
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_FALSE(fs::exists(C("__TREE__.ZOL")));
+  ASSERT_EQ(DosOpen("R:\\__TREE__.ZOL", kOpenRead, &h), 0);
+  char buf[4];
+  EXPECT_EQ(DosRead(h, buf, 4, &n), 0);
+  EXPECT_EQ(n, 2);
+  DosClose(h);
+
+  DriveConfig media;
+  media.host_root = C();
+  media.readonly = true;
+  media.dos_media = true;
+  ASSERT_EQ(DosMapDrive(18, media), 0);
+  EXPECT_EQ(DosCreate("S:\\__TREE__.ZOL", 0, &h), kDosErrWriteProtect);
+  EXPECT_EQ(g_calls.size(), 1u);
+  EXPECT_FALSE(fs::exists(C("__TREE__.ZOL")));
+}
+
 TEST_F(CriticalTest, RetryAsksAgainUntilFail) {
   g_retries_left = 3;
   EXPECT_EQ(DosDelete("R:\\FILE.TXT"), kDosErrWriteProtect);

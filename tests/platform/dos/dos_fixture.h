@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/beneath.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/host_attr.h"
 #include "platform/memory/machine_state.h"
 #include "platform/sjis/sjis.h"
 
@@ -91,6 +93,29 @@ class DosTest : public ::testing::Test {
 
   std::string base_;
 };
+
+// Tests of walks through links and of attributes run twice: with the
+// kernel's openat2 and getxattrat, and with what older kernels leave (the
+// layer's own walk, attributes through /proc).
+class DosKernelTest : public DosTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    DosTest::SetUp();
+    dosimpl::SetKernelResolves(GetParam());
+    dosimpl::SetKernelXattrAt(GetParam());
+  }
+  void TearDown() override {
+    dosimpl::SetKernelResolves(true);
+    dosimpl::SetKernelXattrAt(true);
+    DosTest::TearDown();
+  }
+};
+
+// An hour old, so that what the layer remembers of the directory is kept.
+inline void AgeDirectory(const std::string& dir) {
+  struct timespec ts[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), ts, 0), 0);
+}
 
 // Shift-JIS text from UTF-8, for readable test tables.
 inline std::string S(const char* utf8) {

@@ -1,4 +1,5 @@
 // The drive table, drive facts, host paths, the environment and work files.
+#include <algorithm>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 
@@ -21,6 +22,8 @@ TEST(DriveText, ParsesEntriesAndOptions) {
   EXPECT_EQ(d[3].subst_drive, 2);
   EXPECT_EQ(d[3].subst_path, "\\SRC\\LIB");
   EXPECT_EQ(d[17].host_root, "/mnt/x,y");
+  ASSERT_EQ(DosParseDrives("T=/a%3bb%25c%41", &d, &err), 0) << err;
+  EXPECT_EQ(d[19].host_root, "/a;b%cA");
   EXPECT_TRUE(d[17].readonly && d[17].remote);
   EXPECT_TRUE(d[18].dos_media);
   EXPECT_EQ(d[18].host_root, std::string(getenv("HOME")) + "/work");
@@ -32,9 +35,12 @@ TEST(DriveText, ParsesEntriesAndOptions) {
 }
 
 TEST(DriveText, RejectsMistakesAndChangesNothing) {
-  const char* bad[] = {"C/srv", "1=/x", "C=relative/path", "C=/x,fast", "D=subst:Q", "D=subst:C:relative",
-                       "C=~user/x", "D=subst:C:\\a.b.c"};
-  for (const char* text : bad) {
+  const std::string bad[] = {"C/srv", "1=/x", "C=relative/path", "C=/x,fast", "D=subst:Q", "D=subst:C:relative",
+                             "C=~user/x", "D=subst:C:\\a.b.c",
+                             // A NUL would cut the root short (to "/" here): no way to write one.
+                             "C=/%00/home", "C=/srv%00", std::string("C=/srv\0/x", 9), "C=/srv%zz", "C=/srv%4",
+                             "C=/srv%"};
+  for (const std::string& text : bad) {
     DriveConfigs d{};
     d[0].present = true;
     std::string err;
@@ -116,22 +122,23 @@ TEST_F(DosTest, TheCurrentDirectoryIsSharedWithAChildProcess) {
 TEST_F(DosTest, FreeSpaceFiguresAgreeWithTheHost) {
   DosFreeSpace f;
   DosFreeSpaceExact x;
-  // Other tests write to the same disk meanwhile: compare with the host only
-  // over a window in which the host's figure stood still.
+  // Other tests (and other programs) write to the same disk meanwhile: the
+  // machine's figure must lie between the host's figures read just before
+  // and just after it, on some try.
   auto host = [&] {
     struct statvfs sv;
     statvfs(C().c_str(), &sv);
     return uint64_t(sv.f_bavail) * sv.f_frsize;
   };
-  uint64_t before = 0, after = 1;
-  for (int tries = 0; tries < 20 && before != after; ++tries) {
-    before = host();
+  bool bracketed = false;
+  for (int tries = 0; tries < 50 && !bracketed; ++tries) {
+    const uint64_t before = host();
     ASSERT_EQ(DosGetFreeSpace(3, &f), 0);
     ASSERT_EQ(DosGetFreeSpaceExact(3, &x), 0);
-    after = host();
+    const uint64_t after = host();
+    bracketed = x.available_bytes >= std::min(before, after) && x.available_bytes <= std::max(before, after);
   }
-  ASSERT_EQ(before, after) << "the disk never stood still";
-  EXPECT_EQ(x.available_bytes, before);
+  EXPECT_TRUE(bracketed) << "the exact free space never matched the host's statvfs figure";
   uint64_t cluster = uint64_t(f.sectors_per_cluster) * f.bytes_per_sector;
   uint64_t avail = uint64_t(f.available_clusters) * cluster;
   // The 32-bit product a caller makes never wraps, and is exact up to a cluster below 2 GB.
@@ -253,6 +260,44 @@ TEST_F(DosTest, TheRootTreeFileStaysOutOfTheUsersDirectory) {
   EXPECT_TRUE(fs::exists(D("__TREE__.ZOL")));
   ASSERT_EQ(DosDelete("C:\\__TREE__.ZOL"), 0);
   EXPECT_FALSE(fs::exists(host));
+}
+
+TEST_F(DosTest, AHostFileNamedLikeTheRootTreeFileIsNeverTakenForIt) {
+  Write(C("__TREE__.ZOL"), "planted");
+  fs::create_directories(C("SUB"));
+  Write(C("SUB/__TREE__.ZOL"), "below");
+  // The DOS name stands for the cache file, which does not exist yet.
+  uint16_t h, n;
+  EXPECT_EQ(DosOpen("C:\\__TREE__.ZOL", kOpenRead, &h), kDosErrFileNotFound);
+  std::vector<std::string> shown = Names("C:\\*.ZOL", 0);
+  ASSERT_EQ(shown.size(), 1u);
+  const std::string alias = shown[0];
+  EXPECT_NE(alias, "__TREE__.ZOL");
+  char buf[16];
+  ASSERT_EQ(DosOpen(("C:\\" + alias).c_str(), kOpenRead, &h), 0);
+  ASSERT_EQ(DosRead(h, buf, sizeof buf, &n), 0);
+  DosClose(h);
+  EXPECT_EQ(std::string(buf, n), "planted");
+  std::string host, dos;
+  ASSERT_EQ(DosToHostPath("C:\\" + alias, &host), 0);
+  EXPECT_EQ(host, fs::canonical(C("__TREE__.ZOL")).string());
+  ASSERT_EQ(HostToDosPath(C("__TREE__.ZOL"), &dos), 0);
+  EXPECT_EQ(dos, "C:\\" + alias);
+  // A tree save goes to the cache and leaves the host file alone.
+  ASSERT_EQ(DosCreate("C:\\__TREE__.ZOL", 0, &h), 0);
+  ASSERT_EQ(DosWrite(h, "tree", 4, &n), 0);
+  DosClose(h);
+  EXPECT_EQ(Read(C("__TREE__.ZOL")), "planted");
+  EXPECT_EQ(Entry("C:\\__TREE__.ZOL").size, 4u);
+  EXPECT_EQ(Names("C:\\*.ZOL", 0), std::vector<std::string>{alias});
+  // Below the root, and on a drive that keeps its tree in its root, the name is the file's own.
+  EXPECT_EQ(Names("C:\\SUB\\*.ZOL", 0), std::vector<std::string>{"__TREE__.ZOL"});
+  DriveConfig media;
+  media.host_root = C();
+  media.dos_media = true;
+  ASSERT_EQ(DosMapDrive(4, media), 0);
+  EXPECT_EQ(Entry("E:\\__TREE__.ZOL").size, 7u);
+  EXPECT_EQ(Names("E:\\*.ZOL", 0), std::vector<std::string>{"__TREE__.ZOL"});
 }
 
 }  // namespace

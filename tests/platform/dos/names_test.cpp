@@ -1,5 +1,8 @@
 // 8.3 names of host entries, aliases, case-insensitive and Shift-JIS aware look-up.
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
 
 #include "dos_fixture.h"
 #include "platform/dos/dir_names.h"
@@ -9,6 +12,46 @@ namespace platform::testing {
 namespace {
 
 bool IsAlias(const std::string& name) { return name.find('~') != std::string::npos; }
+
+// Long names that all get one alias hash. Each step of FNV-1a is a
+// bijection of the state, so two blocks that lead to one state (found by the
+// birthday bound, some 2^16 tries) do so inside every longer name: k such
+// pairs in a row give 2^k names with one 32-bit hash.
+std::vector<std::string> CollidingNames(size_t count) {
+  auto step = [](uint32_t h, const std::string& s) {
+    for (char c : s) h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
+  };
+  auto block = [](uint32_t i) {  // scattered, so that no byte stays fixed
+    const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    uint64_t v = (uint64_t(i) + 1) * 0x9E3779B97F4A7C15ull;
+    v ^= v >> 29;
+    std::string w;
+    for (int k = 0; k < 6; ++k, v /= 36) w.push_back(kAlphabet[v % 36]);
+    return w;
+  };
+  std::vector<std::pair<std::string, std::string>> blocks;
+  uint32_t state = step(2166136261u, "collide");
+  while ((size_t(1) << blocks.size()) < count) {
+    std::unordered_map<uint32_t, uint32_t> seen;  // state -> block number
+    for (uint32_t i = 0;; ++i) {
+      std::string w = block(i);
+      auto [it, fresh] = seen.emplace(step(state, w), i);
+      if (!fresh && block(it->second) != w) {
+        blocks.emplace_back(block(it->second), w);
+        state = it->first;
+        break;
+      }
+    }
+  }
+  std::vector<std::string> names;
+  for (size_t n = 0; n < count; ++n) {
+    std::string name = "collide";
+    for (size_t b = 0; b < blocks.size(); ++b) name += (n >> b) & 1 ? blocks[b].second : blocks[b].first;
+    names.push_back(name + ".txt");
+  }
+  return names;
+}
 
 TEST_F(DosTest, HostNamesShowAsUpperCase83OrAsAliases) {
   struct Case {
@@ -84,6 +127,49 @@ TEST_F(DosTest, AliasesAreTheSameInEveryDirectoryAndEveryOrder) {
     auto it = std::find_if(two.entries.begin(), two.entries.end(), [&](auto& x) { return x.host == e.host; });
     EXPECT_EQ(it->dos, e.dos) << e.host;
   }
+}
+
+TEST_F(DosTest, ThousandsOfCollidingAliasesAreValidUniqueAndNameTheirOwnFile) {
+  std::vector<std::string> hosts = CollidingNames(10000);
+  const dosimpl::AliasParts parts = dosimpl::AliasPartsOf(hosts[0]);
+  for (auto& h : hosts) ASSERT_EQ(dosimpl::AliasPartsOf(h).hash, parts.hash) << h;
+  for (auto& h : hosts) Write(C(h), h);
+  AgeDirectory(C());
+  std::vector<std::string> shown = Names("C:\\*.*", 0);
+  ASSERT_EQ(shown.size(), hosts.size());
+  std::map<std::string, std::string> host_of;  // alias -> the file it opens
+  for (auto& alias : shown) {
+    std::string canon;
+    ASSERT_TRUE(dosimpl::CanonicalComponent(alias, false, &canon)) << alias;
+    ASSERT_EQ(canon, alias) << "not a whole 8.3 name";
+    uint16_t h, n;
+    char buf[128];
+    ASSERT_EQ(DosOpen(("C:\\" + alias).c_str(), kOpenRead, &h), 0) << alias;
+    ASSERT_EQ(DosRead(h, buf, sizeof buf, &n), 0);
+    DosClose(h);
+    ASSERT_TRUE(host_of.emplace(alias, std::string(buf, n)).second) << alias << " shown twice";
+  }
+  std::set<std::string> opened;
+  for (auto& [alias, host] : host_of) opened.insert(host);
+  EXPECT_EQ(opened.size(), hosts.size());
+  // The aliases numbered so far (tree files and histories hold them) keep
+  // their names: collisions count in the order of the long names.
+  std::sort(hosts.begin(), hosts.end());
+  char hash[5];
+  std::snprintf(hash, sizeof hash, "%04X", parts.hash);
+  const std::pair<std::string, size_t> kept[] = {{"CO" + std::string(hash) + "~1.TXT", 0},
+                                                 {"C" + std::string(hash) + "~10.TXT", 9},
+                                                 {std::string(hash) + "~999.TXT", 998}};
+  for (auto& [alias, index] : kept) EXPECT_EQ(host_of[alias], hosts[index]) << alias;
+  // Deleting by a shown alias removes the file shown, past the thousandth too
+  // (the last one first: collisions are counted again once a name goes).
+  std::map<std::string, std::string> alias_of;
+  for (auto& [alias, host] : host_of) alias_of[host] = alias;
+  for (size_t index : {size_t(9999), size_t(999)}) {
+    ASSERT_EQ(DosDelete(("C:\\" + alias_of[hosts[index]]).c_str()), 0) << alias_of[hosts[index]];
+    EXPECT_FALSE(fs::exists(C(hosts[index]))) << alias_of[hosts[index]];
+  }
+  EXPECT_EQ(size_t(std::distance(fs::directory_iterator(C()), fs::directory_iterator())), hosts.size() - 2);
 }
 
 TEST_F(DosTest, NamesDifferingOnlyByCaseGetOneNameEachAndStayReachable) {

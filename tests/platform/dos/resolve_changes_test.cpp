@@ -7,7 +7,7 @@
 namespace platform::testing {
 namespace {
 
-TEST_F(DosTest, ADeepDirectoryChangedBetweenTwoLookUpsIsSeen) {
+TEST_P(DosKernelTest, ADeepDirectoryChangedBetweenTwoLookUpsIsSeen) {
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -73,7 +73,7 @@ TEST_F(DosTest, ADeepDirectoryChangedBetweenTwoLookUpsIsSeen) {
   }
 }
 
-TEST_F(DosTest, ADriveRootChangedBetweenTwoLookUpsIsSeen) {
+TEST_P(DosKernelTest, ADriveRootChangedBetweenTwoLookUpsIsSeen) {
   // The drive stands on a link, as a home directory often does.
   fs::create_directories(base_ + "/one/SUB");
   fs::create_directories(base_ + "/two");

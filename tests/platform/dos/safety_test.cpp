@@ -35,7 +35,7 @@ TEST_F(DosTest, AFileOpenForReadingIsNeverTruncatedUnderAnotherName) {
   EXPECT_EQ(Read(C("very long source name.txt")), "");
 }
 
-TEST_F(DosTest, LinksToDirectoriesAreFileLikeEntries) {
+TEST_P(DosKernelTest, LinksToDirectoriesAreFileLikeEntries) {
   fs::create_directories(C("REAL/INNER"));
   Write(C("REAL/INNER/F.TXT"), "f");
   Write(C("TARGET.TXT"), "target");
@@ -69,7 +69,7 @@ TEST_F(DosTest, LinksToDirectoriesAreFileLikeEntries) {
   EXPECT_TRUE(fs::exists("/etc"));
 }
 
-TEST_F(DosTest, NothingOutsideTheDriveRootIsReachable) {
+TEST_P(DosKernelTest, NothingOutsideTheDriveRootIsReachable) {
   fs::create_directories(C("SUB"));
   Write(base_ + "/outside.txt", "secret");
   Write(C("IN.TXT"), "in");
@@ -88,13 +88,51 @@ TEST_F(DosTest, NothingOutsideTheDriveRootIsReachable) {
   EXPECT_EQ(DosCreate("C:\\OUT.TXT", 0, &h), kDosErrAccessDenied);
   EXPECT_EQ(DosSetAttributes("C:\\OUT.TXT", kAttrReadOnly), kDosErrAccessDenied);
   EXPECT_EQ(Read(base_ + "/outside.txt"), "secret");
-  // A link that stays inside may be named.
+  // A link that stays inside may be named; where it leads back to the root,
+  // its ".." is the root again, not what lies above it.
   EXPECT_EQ(DosOpen("C:\\SUB\\PARENT\\IN.TXT", kOpenRead, &h), 0);
   DosClose(h);
+  struct timespec y1990[2] = {{0, UTIME_OMIT}, {631152000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, base_.c_str(), y1990, 0), 0);
+  DosDta dta{};
+  ASSERT_EQ(DosFindFirst("C:\\SUB\\PARENT\\*.*", kAttrDirectory, &dta), 0);
+  ASSERT_EQ(DosFindNext(&dta), 0);
+  ASSERT_EQ(std::string(dta.name), "..");
+  EXPECT_NE(dta.date >> 9, 1990 - 1980);
   std::string host;
   EXPECT_EQ(DosToHostPath("C:\\OUT.TXT", &host), kDosErrAccessDenied);
   ASSERT_EQ(DosToHostPath("C:\\..\\..\\..", &host), 0);
   EXPECT_EQ(host, fs::canonical(C()).string());
+}
+
+TEST_P(DosKernelTest, ALinkOutOfTheDriveShowsItselfNotItsTarget) {
+  const std::string secret = base_ + "/shadow";
+  Write(secret, std::string(680, 's'));
+  struct timespec old[2] = {{0, UTIME_OMIT}, {978307200, 0}};  // 2001-01-01
+  ASSERT_EQ(utimensat(AT_FDCWD, secret.c_str(), old, 0), 0);
+  SetDosAttrib(secret, "0x4");
+  ASSERT_EQ(chmod(secret.c_str(), 0444), 0);
+  ASSERT_EQ(symlink(secret.c_str(), C("SHADOW").c_str()), 0);
+  Write(C("INNER.TXT"), "twelve bytes");
+  ASSERT_EQ(symlink("INNER.TXT", C("ILINK.TXT").c_str()), 0);
+  struct stat lst;
+  ASSERT_EQ(lstat(C("SHADOW").c_str(), &lst), 0);
+  DosDta listed{};
+  for (int r = DosFindFirst("C:\\*.*", 0x37, &listed); r == 0; r = DosFindNext(&listed))
+    if (std::string(listed.name) == "SHADOW") break;
+  ASSERT_EQ(std::string(listed.name), "SHADOW");
+  for (const DosDta& dta : {Entry("C:\\SHADOW"), listed}) {
+    EXPECT_EQ(dta.size, uint32_t(lst.st_size));
+    EXPECT_EQ(dta.attr, 0);
+    EXPECT_GE(dta.date >> 9, 2020 - 1980) << "the link's own date, not 2001";
+  }
+  uint8_t attr = 0xFF;
+  ASSERT_EQ(DosGetAttributes("C:\\SHADOW", &attr), 0);
+  EXPECT_EQ(attr, 0);
+  uint16_t h;
+  EXPECT_EQ(DosOpen("C:\\SHADOW", kOpenRead, &h), kDosErrAccessDenied);
+  // A link that stays inside still shows what it leads to.
+  EXPECT_EQ(Entry("C:\\ILINK.TXT").size, 12u);
 }
 
 TEST_F(DosTest, HostNamesWithoutA83FormStayReachable) {

@@ -175,8 +175,10 @@ TEST_F(KeyScript, WaitPausesBetweenKeys) {
   auto src = Script("a wait 150 b");
   KbdSetSource(src.get());
   uint8_t shift;
-  EXPECT_EQ(ReadKeyLikeTheProgram(&shift), 0x1D61);
+  // The pause runs from the moment "a" is taken, which may be well before
+  // the first read returns on a busy machine: time it from before that read.
   auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadKeyLikeTheProgram(&shift), 0x1D61);
   EXPECT_EQ(ReadKeyLikeTheProgram(&shift), 0x2D62);
   EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(140));
 }

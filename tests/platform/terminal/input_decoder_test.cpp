@@ -239,6 +239,33 @@ TEST(InputDecoder, KittyModifiersAreHeldUntilReleased) {
   EXPECT_EQ(d.Shift(), 0);
 }
 
+TEST(InputDecoder, OverlongNumbersNeitherOverflowNorHoldBackTheNextKey) {
+  // Any number of digits in a parameter: the key still comes, and the next one.
+  for (std::string intro : {"\x1bO", "\x1b[1;", "\x1b\x1bO"}) {
+    std::vector<Pressed> keys = Decode(intro + std::string(26, '3') + "A" + "a", false);
+    ASSERT_EQ(keys.size(), 2u) << intro.substr(1);
+    EXPECT_EQ(keys[0].code, 0x3A0B) << intro.substr(1);
+    EXPECT_EQ(keys[1], (Pressed{0x1D61, 0})) << intro.substr(1);
+  }
+  // A sequence longer than any a key sends is dropped up to its final byte
+  // however the reads cut it; after a pause the bytes are keys again.
+  for (std::string intro : {"\x1bO", "\x1b[", "\x1b[1;"}) {
+    const std::string garbage = intro + std::string(100, '9') + "A";
+    for (size_t cut : {size_t(50), size_t(80), garbage.size() - 1}) {
+      InputDecoder d;
+      std::vector<InputEvent> ev;
+      d.Feed(garbage.substr(0, cut), 0, &ev);
+      d.Feed(garbage.substr(cut) + "a", 1, &ev);
+      EXPECT_EQ(Keys(ev), (std::vector<Pressed>{{0x1D61, 0}})) << intro.substr(1) << " cut at " << cut;
+    }
+    InputDecoder d;
+    std::vector<InputEvent> ev;
+    d.Feed(intro + std::string(100, '9'), 0, &ev);
+    d.Feed("a", InputDecoder::kEscTimeoutMs, &ev);
+    EXPECT_EQ(Keys(ev), (std::vector<Pressed>{{0x1D61, 0}})) << intro.substr(1) << " then a pause";
+  }
+}
+
 TEST(InputDecoder, AnswersToTheQueriesAreRecognised) {
   InputDecoder d;
   std::vector<InputEvent> ev;

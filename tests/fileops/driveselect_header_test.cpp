@@ -1,5 +1,5 @@
 // The top row and the drive dialog while a destination is asked for.
-#include "fileops/drive_select_header.h"
+#include "fileops/driveselect_header.h"
 
 #include "../support/browse_fixture.h"
 #include "dialogs/catalogue.h"

@@ -1,4 +1,4 @@
-#include "fileops/drive_select_header.h"
+#include "fileops/driveselect_header.h"
 
 #include <cstdio>
 

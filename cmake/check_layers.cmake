@@ -1,0 +1,126 @@
+# Checks that the folders under src/ form the one-way order of layers.cmake:
+# every `#include "folder/..."` of every source and header, and every link
+# between the libraries, points to the folder itself or below it.
+#
+#   cmake -DZOL_SRC=<src dir> -DZOL_LINKS=<links file> -P check_layers.cmake
+#
+# The links file has one line per link: "target folder dependency folder"
+# (written at configure time by zol_write_layer_links). Fails with one line
+# per violation.
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
+get_filename_component(ZOL_SRC "${ZOL_SRC}" ABSOLUTE)
+zol_layer_folders(folders)
+# The longest folders first, so that core/loop is found before core.
+list(SORT folders COMPARE NATURAL ORDER DESCENDING)
+
+# Rank of every main-line folder; side branches have none.
+set(rank 0)
+foreach(layer IN LISTS ZOL_LAYERS)
+  string(REPLACE "," ";" dirs "${layer}")
+  foreach(dir IN LISTS dirs)
+    set(rank_${dir} ${rank})
+  endforeach()
+  math(EXPR rank "${rank} + 1")
+endforeach()
+foreach(branch IN LISTS ZOL_SIDE_BRANCHES)
+  string(REGEX REPLACE ":.*" "" dir "${branch}")
+  string(REGEX REPLACE "^[^:]*:" "" uses "${branch}")
+  string(REPLACE "," ";" uses "${uses}")
+  set(side_${dir} ${uses})
+endforeach()
+
+# The folder a path below src/ belongs to, or "" for none of the order.
+function(folder_of path out)
+  foreach(f IN LISTS folders)
+    string(LENGTH "${f}/" n)
+    string(SUBSTRING "${path}" 0 ${n} head)
+    if(head STREQUAL "${f}/")
+      set(${out} "${f}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# "" when `from` may use `to`, else the reason.
+function(why_not from to out)
+  set(${out} "" PARENT_SCOPE)
+  if(from STREQUAL to)
+    return()
+  endif()
+  if(DEFINED side_${to})
+    set(${out} "${to} is a side branch: nothing uses it" PARENT_SCOPE)
+  elseif(DEFINED side_${from})
+    if(NOT to IN_LIST side_${from})
+      list(JOIN side_${from} ", " uses)
+      set(${out} "${from} may use only ${uses}" PARENT_SCOPE)
+    endif()
+  elseif(NOT rank_${to} LESS rank_${from})
+    set(${out} "${to} is not below ${from}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(violations "")
+# Adds a violation named `what` when `from` may not use `to`.
+macro(check_use from to what)
+  why_not("${from}" "${to}" reason)
+  if(reason)
+    list(APPEND violations "${what}: ${reason}")
+  endif()
+endmacro()
+
+# Includes.
+file(GLOB_RECURSE files RELATIVE ${ZOL_SRC} ${ZOL_SRC}/*.cpp ${ZOL_SRC}/*.h)
+list(SORT files)
+foreach(file IN LISTS files)
+  folder_of("${file}" from)
+  if(from STREQUAL "")
+    list(APPEND violations "src/${file}: its folder is in no layer")
+    continue()
+  endif()
+  file(STRINGS ${ZOL_SRC}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" header "${line}")
+    if(header MATCHES "^\\.\\./")
+      list(APPEND violations "src/${file} includes ${header}: name it from src/")
+      continue()
+    endif()
+    folder_of("${header}" to)
+    if(to STREQUAL "")
+      continue()  # beside the file, or a folder of no layer (the system's headers)
+    endif()
+    if("${from}:${header}" IN_LIST ZOL_LAYER_EXCEPTIONS)
+      continue()
+    endif()
+    check_use("${from}" "${to}" "src/${file} includes ${header}")
+  endforeach()
+endforeach()
+
+# Links.
+if(ZOL_LINKS)
+  file(STRINGS ${ZOL_LINKS} links)
+  foreach(link IN LISTS links)
+    string(REPLACE " " ";" link "${link}")
+    list(GET link 0 target)
+    list(GET link 1 from_dir)
+    list(GET link 2 dep)
+    list(GET link 3 to_dir)
+    folder_of("${from_dir}/" from)
+    folder_of("${to_dir}/" to)
+    if(from STREQUAL "" OR to STREQUAL "")
+      list(APPEND violations "${target} links ${dep}: src/${from_dir} or src/${to_dir} is in no layer")
+      continue()
+    endif()
+    check_use("${from}" "${to}" "${target} links ${dep}")
+  endforeach()
+endif()
+
+list(LENGTH violations count)
+if(count GREATER 0)
+  foreach(v IN LISTS violations)
+    message(NOTICE "${v}")
+  endforeach()
+  message(FATAL_ERROR "${count} layer violation(s)")
+endif()

@@ -1,0 +1,57 @@
+// The terminal resized while the file manager waits: the screen is laid out
+// again for the new number of rows and drawn whole, the file cursor where
+// it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "zol_session.h"
+
+namespace zol::test {
+namespace {
+
+// How many rows of a screen hold `text`.
+int RowsWith(const std::string& screen, const std::string& text) {
+  int n = 0;
+  for (size_t at = screen.find(text); at != std::string::npos; at = screen.find(text, at + 1)) ++n;
+  return n;
+}
+
+TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
+  ZolSession z;
+  const fs::path drive = z.dir / "drive";
+  fs::create_directories(drive / "SUBDIR");
+  for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"}) std::ofstream(drive / name) << name;
+  e2e::SessionOptions o = z.Options({"ZOL_DRIVES=C=" + drive.string()});
+  o.cwd = drive.string();
+  ASSERT_TRUE(z.Start({}, o));
+  ASSERT_TRUE(z.tmux->WaitFor("Exist")) << z.tmux->Capture();
+  z.tmux->WaitQuiet();
+  z.Press("Right");
+  const std::string before = z.Press("Down");
+  // The path line up to the free space (which other work on the disk moves).
+  auto pathOf = [](const std::string& screen) {
+    const std::string line = e2e::TmuxSession::Line(screen, 1);
+    return line.substr(0, line.find("Free"));
+  };
+  const std::string pathLine = pathOf(before);
+
+  // Below 20 rows the terminal says it is too small, and the layout waits.
+  z.tmux->Resize(80, 15);
+  ASSERT_TRUE(z.tmux->WaitFor("terminal too small")) << z.tmux->Capture();
+  for (int rows : {20, 30, 50, 25}) {
+    z.tmux->Resize(80, rows);
+    // The totals sit in the bottom edge, the row above the last.
+    ASSERT_TRUE(z.tmux->WaitUntil([&](const std::string& s) {
+      return e2e::TmuxSession::Line(s, rows - 2).find("Exist   3 Files") != std::string::npos;
+    })) << rows << " rows:\n" << z.tmux->Capture();
+    const std::string screen = z.tmux->WaitQuiet();
+    EXPECT_EQ(RowsWith(screen, "Exist"), 1) << rows << " rows: a stale bottom edge\n" << screen;
+    EXPECT_EQ(e2e::TmuxSession::Line(screen, 0).rfind("《 Ｚｏｌｉｘ 》", 0), 0u) << screen;
+    EXPECT_EQ(pathOf(screen), pathLine) << rows << " rows: the file cursor moved\n" << screen;
+    EXPECT_NE(screen.find("SUBDIR"), std::string::npos) << screen;
+  }
+}
+
+}  // namespace
+}  // namespace zol::test

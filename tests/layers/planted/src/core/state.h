@@ -1,0 +1,2 @@
+#pragma once
+#include "dialogs/dialog_engine.h"

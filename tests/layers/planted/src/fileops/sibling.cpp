@@ -1,0 +1,2 @@
+#include "viewers/quickview.h"
+#include "fileops/drive/driveinfo.h"

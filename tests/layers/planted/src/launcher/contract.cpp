@@ -1,0 +1,2 @@
+#include "core/launcherblock.h"
+#include "platform/memory/memory.h"

@@ -1,0 +1,2 @@
+// Nothing here may reach up.
+#pragma once
