@@ -79,9 +79,10 @@ class DirChange {
   void Removed(const std::string& host);
   // Renamed within the directory; to_existed: `to` was replaced.
   void Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed);
-  // A copy's temporary made: it lives for one copy, is reached by no 8.3
-  // name meanwhile, and is left out of the listing (its removal or its
-  // rename into place find nothing to take out).
+  // A copy's temporary made: it lives for one copy and nothing looks it up
+  // by an 8.3 name, so it is left out of the listing (a search reading the
+  // directory meanwhile still shows it, hidden); its removal or its rename
+  // into place then find nothing to take out.
   void AddedTemporary();
 
  private:

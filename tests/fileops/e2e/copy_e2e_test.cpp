@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "../../support/dated_file.h"
 #include "tmux_session.h"
@@ -33,7 +35,8 @@ class CopyE2E : public ::testing::Test {
     char tmpl[] = "/tmp/zol-copy-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     base_ = tmpl;
-    for (const char* d : {"c", "d", "e", "cache"}) fs::create_directories(base_ / d);
+    for (const char* d : {"c", "d", "e", "cache", "run"}) fs::create_directories(base_ / d);
+    fs::permissions(base_ / "run", fs::perms::owner_all);
   }
   void TearDown() override {
     session_.reset();
@@ -45,13 +48,17 @@ class CopyE2E : public ::testing::Test {
   void File(const fs::path& p, size_t size, char fill, int y = 2020, int mo = 5, int d = 6, int h = 7, int mi = 8) {
     MakeDatedFile(p, size, fill, y, mo, d, h, mi, 10);
   }
-  std::string Drives() const {
-    return "ZOL_DRIVES=C=" + (base_ / "c").string() + ";D=" + (base_ / "d").string() + ";E=" + (base_ / "e").string();
+  // The drives, and a runtime, cache and EMS directory of this test's own:
+  // tests running side by side never meet each other's launchers.
+  std::vector<std::string> Env() const {
+    return {"ZOL_DRIVES=C=" + (base_ / "c").string() + ";D=" + (base_ / "d").string() + ";E=" + (base_ / "e").string(),
+            "XDG_CACHE_HOME=" + (base_ / "cache").string(), "XDG_RUNTIME_DIR=" + (base_ / "run").string(),
+            "ZOL_EMM_DIR=" + (base_ / "emm").string()};
   }
   void Start(const std::string& startDir) {
     e2e::SessionOptions options;
     options.cwd = startDir;
-    options.env = {Drives(), "XDG_CACHE_HOME=" + (base_ / "cache").string()};
+    options.env = Env();
     session_ = TmuxSession::Start({ZOL_EXE}, options);
     ASSERT_TRUE(session_);
     ASSERT_TRUE(session_->WaitFor("Exist")) << session_->Capture();
@@ -175,7 +182,7 @@ TEST_F(CopyE2E, AFullDiskAnsweredNThenD) {
       "/BIG.BIN'; cd '" + C("SRC").string() + "' && '" + ZOL_EXE + "'; ls -A '" + e.string() + "' > '" +
       report.string() + "'; cat '" + e.string() + "/BIG.BIN' >> '" + report.string() + "'";
   e2e::SessionOptions options;
-  options.env = {Drives(), "XDG_CACHE_HOME=" + (base_ / "cache").string()};
+  options.env = Env();
   const fs::path scriptFile = base_ / "run.sh";
   std::ofstream(scriptFile) << script << "\n";
   session_ = TmuxSession::StartShell("unshare -rm sh '" + scriptFile.string() + "'", options);
