@@ -53,6 +53,13 @@ TEST_F(DosTest, ATemporaryReplacesTheDestinationOnlyWhenCommitted) {
   EXPECT_FALSE(fs::exists(C("NEW.TXT")));
   EXPECT_TRUE(Temporaries(C()).empty());
   EXPECT_EQ(DosCommitTemporary(h), kDosErrInvalidHandle);
+
+  // A new name another program took meanwhile is not overwritten.
+  h = WriteTemporary("C:\\RACE.TXT", "ours");
+  Write(C("RACE.TXT"), "theirs");
+  EXPECT_NE(DosCommitTemporary(h), 0);
+  EXPECT_EQ(Read(C("RACE.TXT")), "theirs");
+  EXPECT_TRUE(Temporaries(C()).empty());
 }
 
 TEST_F(DosTest, AStaleTemporaryIsRemovedWhenTheNextCopyMeetsIt) {
