@@ -11,6 +11,11 @@ const char* TitleBanner() {
   return banner;
 }
 
-void DrawTitleBanner() { PutTextAttr(0, 0, TitleBanner(), Cfg().Colors[Color_Title]); }
+void DrawTitleBanner() {
+  // The banner is shorter than the row: the destination header of a pending
+  // copy (80 columns, blinking) must not survive past its end.
+  ClearRect(0, 0, 79, 0);
+  PutTextAttr(0, 0, TitleBanner(), Cfg().Colors[Color_Title]);
+}
 
 }  // namespace zol

@@ -5,7 +5,7 @@ namespace zol {
 
 const char* TitleBanner();
 
-// Draw the title banner on row 0 with Color_Title.
+// Draw the title banner on row 0 with Color_Title, the rest of the row blank.
 void DrawTitleBanner();
 
 }  // namespace zol

@@ -56,9 +56,10 @@ extern PanelState g_Panel;
 // (copy, move, unpack, directory copy), carried out by RETURN.
 constexpr uint16_t kPendingCopy = 0x0001;
 constexpr uint16_t kPendingMove = 0x0002;
-constexpr uint16_t kPendingTempMark = 0x0004;
+constexpr uint16_t kPendingTempMark = 0x0004;  // the command marked the cursor file itself
 constexpr uint16_t kPendingDirCopy = 0x0008;
 constexpr uint16_t kPendingUnpack = 0x0010;
+constexpr uint16_t kPendingRename = 0x0200;    // copy under names made from RenamePattern
 
 // The directory a copy, move or unpack was started from (full path, at most
 // 64 bytes and a NUL), where the panel returns with PathRestore; the

@@ -6,6 +6,7 @@
 #include "dialogs/dialog_engine.h"
 #include "fileops/drive/criterr.h"
 #include "fileops/drive/driveinfo.h"
+#include "fileops/driveselect_header.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 
@@ -15,10 +16,13 @@ namespace {
 
 constexpr int kDrives = 26;
 
-// The question asked. A pending copy, move or unpack asks for its
-// destination drive instead, under a header over the top row; those
-// commands bring their dialog and header here, chosen from PendingOp.
-DialogSpec* DriveDialog() { return Dialog(kDlgChangeDrive); }
+// The question asked: a pending copy, move or unpack asks for its
+// destination drive instead, under a header over the top row that stays
+// until the title banner is drawn again.
+DialogSpec* DriveDialog() {
+  DriveSelectHeader(g_Panel.PendingOp);
+  return Dialog(DriveDialogFor(g_Panel.PendingOp));
+}
 
 int16_t CurrentDriveIndex() {
   const int16_t d = int16_t((g_Panel.currentPath[0] & 0xDF) - 'A');

@@ -48,17 +48,20 @@ constexpr uint16_t kYKey = Key(0x15, 'y');
 constexpr uint16_t kNKey = Key(0x2E, 'n');
 
 // Gives the program one key each time it finds the buffer empty twice in a
-// row, so that no read drops a key that waits behind another. Used up, the
-// program reads ESC.
+// row (or `emptiesPerKey` times), so that no read drops a key that waits
+// behind another. Used up, the program reads ESC.
 class KeyFeed : public platform::KbdSource {
  public:
-  explicit KeyFeed(std::vector<uint16_t> keys) : keys_(std::move(keys)) { platform::KbdSetSource(this); }
+  explicit KeyFeed(std::vector<uint16_t> keys, int emptiesPerKey = 2)
+      : keys_(std::move(keys)), emptiesPerKey_(emptiesPerKey) {
+    platform::KbdSetSource(this);
+  }
   ~KeyFeed() override { platform::KbdSetSource(nullptr); }
   KeyFeed(const KeyFeed&) = delete;
   KeyFeed& operator=(const KeyFeed&) = delete;
   bool Poll(int) override {
     if (platform::KbdBufferCount() != 0) return true;
-    if (++empties_ < 2) return true;
+    if (++empties_ < emptiesPerKey_) return true;
     empties_ = 0;
     if (beforeKey) beforeKey();
     platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
@@ -70,6 +73,7 @@ class KeyFeed : public platform::KbdSource {
 
  private:
   std::vector<uint16_t> keys_;
+  int emptiesPerKey_;
   size_t next_ = 0;
   int empties_ = 0;
 };

@@ -13,6 +13,7 @@
 #include "core/panelstate.h"
 #include "fileops/drive/driveinfo.h"
 #include "fileops/fileops.h"
+#include "fileops/transfer.h"
 #include "panel/filelist.h"
 #include "panel/panes.h"
 #include "panel/pattern.h"

@@ -14,14 +14,6 @@ namespace zol {
 constexpr int16_t kNotBuilt = 0x7F00;
 
 
-// Copy and move: kCodeDriveSelect when set up (the drive selection follows),
-// kCodeBell when nothing can be copied; TransferMarked: a refresh code or
-// kCodeDriveSelect.
-uint8_t PrepareCopy(int16_t pane, int16_t entry);
-uint8_t PrepareMove(int16_t pane, int16_t entry);
-uint8_t PrepareRencpy(int16_t pane, int16_t entry);
-uint8_t TransferMarked(int16_t commandPane);
-
 // Directory commands.
 uint8_t PrepareDirectoryCopy(int16_t pane, uint16_t shift, int16_t treeRow);
 uint8_t CopyDirectories(int16_t pane, const char* path);

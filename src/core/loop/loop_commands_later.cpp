@@ -5,11 +5,6 @@
 namespace zol {
 
 
-uint8_t PrepareCopy(int16_t, int16_t) { return kCodeBell; }
-uint8_t PrepareMove(int16_t, int16_t) { return kCodeBell; }
-uint8_t PrepareRencpy(int16_t, int16_t) { return kCodeBell; }
-uint8_t TransferMarked(int16_t) { return kCodeBell; }
-
 uint8_t PrepareDirectoryCopy(int16_t, uint16_t, int16_t) { return kCodeBell; }
 uint8_t CopyDirectories(int16_t, const char*) { return kCodeBell; }
 uint8_t RemoveDirectories(int16_t) { return kCodeBell; }

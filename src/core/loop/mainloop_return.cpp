@@ -14,6 +14,7 @@
 #include "fileops/driveselect.h"
 #include "dialogs/catalogue.h"
 #include "platform/sjis/sjis.h"
+#include "fileops/transfer.h"
 #include "panel/filelist.h"
 #include "panel/marks.h"
 #include "panel/panes.h"
@@ -111,6 +112,7 @@ uint8_t DriveSelection() {
   uint8_t next = kCodeWait;
   if (g_Panel.PendingOp & kPendingTempMark) {
     ToggleMark(-1);
+    if (g_Panel.markCount == 0) g_Panel.markedBytes = 0;
     if (Cfg().PathRestore && SavedDir[0] != 0) {
       platform::DosSetCurrentDrive((SavedDir[0] & 0xDF) - 'A');
       platform::DosChangeDir(SavedDir);

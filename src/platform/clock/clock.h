@@ -30,6 +30,10 @@ uint32_t ClockNextMinute(uint32_t seconds);
 // waiting afterwards.
 bool ClockWaitForKey(uint32_t until);
 
+// Milliseconds of a steady clock (any origin; wraps after 49 days), for work
+// that paces what it shows while it runs. Not moved by a clock set by hand.
+uint32_t ClockMilliseconds();
+
 // --- tests ---
 // The clock stands at `seconds` from now on.
 void ClockSetManual(uint32_t seconds);

@@ -26,7 +26,11 @@ struct CachedDir {
   ino_t ino;
   bool reserved;
   struct timespec mtime;
-  std::shared_ptr<const DirNames> names;
+  // Taken (or followed) within a tick of the directory's last change: a
+  // change another program made in that same tick leaves the time as it
+  // was, so the listing is read again once the directory has settled.
+  bool provisional;
+  std::shared_ptr<DirNames> names;
 };
 
 std::list<CachedDir>& Cache() {
@@ -43,15 +47,17 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// A listing taken within a second of the directory's last change could miss
-// a change made in the same tick of the file system's clock: not kept.
+// Whether a change made after now would show in the directory's time. A
+// file system with sub-second times steps them with the kernel's clock tick
+// (a few milliseconds); one with whole seconds (or two, as FAT) needs two.
 bool SettledSince(const struct timespec& mtime) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  return now.tv_sec - mtime.tv_sec >= 2;
+  const int64_t ms = int64_t(now.tv_sec - mtime.tv_sec) * 1000 + (now.tv_nsec - mtime.tv_nsec) / 1000000;
+  return ms >= (mtime.tv_nsec != 0 ? 50 : 2000);
 }
 
-void Store(const struct stat& st, bool reserved, std::shared_ptr<const DirNames> names) {
+void Store(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names) {
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->dev == st.st_dev && it->ino == st.st_ino && it->reserved == reserved) {
@@ -59,9 +65,54 @@ void Store(const struct stat& st, bool reserved, std::shared_ptr<const DirNames>
       break;
     }
   }
-  if (!SettledSince(st.st_mtim)) return;
-  cache.push_front({st.st_dev, st.st_ino, reserved, st.st_mtim, std::move(names)});
+  cache.push_front({st.st_dev, st.st_ino, reserved, st.st_mtim, !SettledSince(st.st_mtim), std::move(names)});
   if (cache.size() > kCachedDirs) cache.pop_back();
+}
+
+// The 8.3 name a host name shows as when nothing else wants it; empty when
+// it needs an alias.
+std::string OwnName(const std::string& host, bool reserved) {
+  std::string sjis;
+  if (!HostNameAs83(host, &sjis)) return {};
+  std::string dos = UpperSjis(sjis);
+  if (reserved && IsRootWorkFile(dos)) return {};
+  return dos;
+}
+
+// Edits of a listing for a change of one entry. False when the change may
+// move other entries' names (aliases are numbered across the listing): the
+// listing is then read again.
+bool AddName(DirNames* n, const std::string& host, uint8_t d_type, bool reserved) {
+  std::string dos = OwnName(host, reserved);
+  if (dos.empty() || n->by_dos.count(dos)) return false;
+  n->by_dos.emplace(dos, uint32_t(n->entries.size()));
+  n->entries.push_back({host, std::move(dos), d_type});
+  return true;
+}
+
+bool RemoveName(DirNames* n, const std::string& host, bool reserved) {
+  if (n->aliased_hosts.count(host)) return false;
+  const std::string dos = OwnName(host, reserved);
+  auto it = dos.empty() ? n->by_dos.end() : n->by_dos.find(dos);
+  if (it == n->by_dos.end() || n->entries[it->second].host != host) return true;  // not listed
+  // A name others wanted too, or one an alias could take once it is free.
+  if (n->contested.count(dos) || dos.find('~') != std::string::npos) return false;
+  const uint32_t i = it->second;
+  n->by_dos.erase(it);
+  if (i + 1 != n->entries.size()) {
+    n->entries[i] = std::move(n->entries.back());
+    n->by_dos[n->entries[i].dos] = i;
+  }
+  n->entries.pop_back();
+  return true;
+}
+
+bool RetypeName(DirNames* n, const std::string& host, uint8_t d_type, bool reserved) {
+  const std::string dos = OwnName(host, reserved);
+  auto it = dos.empty() ? n->by_dos.end() : n->by_dos.find(dos);
+  if (it == n->by_dos.end() || n->entries[it->second].host != host) return false;
+  n->entries[it->second].d_type = d_type;
+  return true;
 }
 
 // Rank among host names that show as the same 8.3 name: the upper-case
@@ -79,6 +130,8 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
   out->entries.assign(n, NameEntry{});
   out->by_dos.clear();
   out->by_dos.reserve(n);
+  out->aliased_hosts.clear();
+  out->contested.clear();
   std::vector<uint32_t> need_alias;
   std::vector<int> rank(n, 3);
   std::string sjis;
@@ -99,6 +152,7 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
     rank[i] = CaseRank(sjis, e.dos);
     auto [it, fresh] = out->by_dos.emplace(e.dos, uint32_t(i));
     if (fresh) continue;
+    out->contested.insert(e.dos);
     uint32_t other = it->second;
     bool wins = rank[i] < rank[other] || (rank[i] == rank[other] && e.host < out->entries[other].host);
     if (wins) {
@@ -118,6 +172,7 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
   std::unordered_map<std::string, int> next_number;
   for (uint32_t i : need_alias) {
     NameEntry& e = out->entries[i];
+    out->aliased_hosts.insert(e.host);
     AliasParts parts = AliasPartsOf(e.host);
     std::string alias = AliasName(parts, 1);
     if (out->by_dos.emplace(alias, i).second) {
@@ -188,7 +243,7 @@ std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->dev != st.st_dev || it->ino != st.st_ino || it->reserved != reserved) continue;
-    if (SameTime(it->mtime, st.st_mtim)) {
+    if (SameTime(it->mtime, st.st_mtim) && !(it->provisional && SettledSince(st.st_mtim))) {
       cache.splice(cache.begin(), cache, it);
       return cache.front().names;
     }
@@ -207,7 +262,7 @@ std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
   return names;
 }
 
-void RememberNames(const struct stat& st, bool reserved, std::shared_ptr<const DirNames> names) {
+void RememberNames(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names) {
   Store(st, reserved, std::move(names));
 }
 
@@ -218,6 +273,61 @@ void ForgetDir(dev_t dev, ino_t ino) {
 void ForgetDir(int dirfd) {
   struct stat st;
   if (fstat(dirfd, &st) == 0) ForgetDir(st.st_dev, st.st_ino);
+}
+
+DirChange::DirChange(int dirfd) : dirfd_(dirfd) { stated_ = fstat(dirfd, &before_) == 0; }
+
+DirChange::~DirChange() {
+  if (told_) return;
+  if (stated_) ForgetDir(before_.st_dev, before_.st_ino);
+  else ForgetDir(dirfd_);
+}
+
+template <class Edit>
+void DirChange::Follow(Edit edit) {
+  told_ = true;
+  struct stat after;
+  if (!stated_ || fstat(dirfd_, &after) != 0) {
+    ForgetDir(dirfd_);
+    return;
+  }
+  auto& cache = Cache();
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->dev != before_.st_dev || it->ino != before_.st_ino) {
+      ++it;
+      continue;
+    }
+    // Another change came first, or the listing is to be read again anyway.
+    bool keep = SameTime(it->mtime, before_.st_mtim) && !(it->provisional && SettledSince(before_.st_mtim));
+    if (keep && it->names.use_count() > 1) it->names = std::make_shared<DirNames>(*it->names);  // a search holds it
+    if (keep) keep = edit(it->names.get(), it->reserved);
+    if (!keep) {
+      it = cache.erase(it);
+      continue;
+    }
+    it->mtime = after.st_mtim;
+    it->provisional = true;
+    ++it;
+  }
+}
+
+void DirChange::Added(const std::string& host, uint8_t d_type) {
+  Follow([&](DirNames* n, bool reserved) { return AddName(n, host, d_type, reserved); });
+}
+
+void DirChange::Removed(const std::string& host) {
+  Follow([&](DirNames* n, bool reserved) { return RemoveName(n, host, reserved); });
+}
+
+void DirChange::Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed) {
+  Follow([&](DirNames* n, bool reserved) {
+    if (!RemoveName(n, from, reserved)) return false;
+    return to_existed ? RetypeName(n, to, d_type, reserved) : AddName(n, to, d_type, reserved);
+  });
+}
+
+void DirChange::AddedTemporary() {
+  Follow([](DirNames*, bool) { return true; });
 }
 
 namespace {

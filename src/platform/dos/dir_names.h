@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct NameEntry {
 struct DirNames {
   std::vector<NameEntry> entries;  // host directory order, without "." and ".."
   std::unordered_map<std::string, uint32_t> by_dos;
+  // What a change can disturb beyond its own entry: the host names shown
+  // under an alias (or under no name), and the 8.3 names more than one host
+  // name stands for (one shows as itself, the others under aliases).
+  std::unordered_set<std::string> aliased_hosts;
+  std::unordered_set<std::string> contested;
 };
 
 // dir + "/" + name, without doubling the slash of the file system root.
@@ -50,10 +56,44 @@ int ReadFreshHostItems(int dirfd, HostItems* items);
 std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserve_work_names, int* err);
 // Store names just read (the find service reads the directory itself), with
 // the directory's fstat taken before it was read.
-void RememberNames(const struct stat& st, bool reserve_work_names, std::shared_ptr<const DirNames> names);
+void RememberNames(const struct stat& st, bool reserve_work_names, std::shared_ptr<DirNames> names);
 // Changes this process made to a directory (open as dirfd, or by its identity).
 void ForgetDir(int dirfd);
 void ForgetDir(dev_t dev, ino_t ino);
+
+// A change this process makes in the directory open as dirfd, followed in
+// its remembered listing instead of reading the directory again (copying
+// thousands of files into one directory must not read it once per file).
+// Made just before the host call, it notes the directory as it was; then
+// told what the call did. A listing that no longer matched the directory
+// before, a change whose names it cannot work out alone, or a change never
+// told, forgets the listing.
+class DirChange {
+ public:
+  explicit DirChange(int dirfd);
+  ~DirChange();
+  DirChange(const DirChange&) = delete;
+  DirChange& operator=(const DirChange&) = delete;
+
+  void Added(const std::string& host, uint8_t d_type);
+  void Removed(const std::string& host);
+  // Renamed within the directory; to_existed: `to` was replaced.
+  void Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed);
+  // A copy's temporary made: it lives for one copy and nothing looks it up
+  // by an 8.3 name, so it is left out of the listing (a search reading the
+  // directory meanwhile still shows it, hidden); its removal or its rename
+  // into place then find nothing to take out.
+  void AddedTemporary();
+
+ private:
+  template <class Edit>
+  void Follow(Edit edit);
+
+  int dirfd_;
+  struct stat before_ {};
+  bool stated_ = false;
+  bool told_ = false;
+};
 
 // The host name shown as `canon` (an upper-case 8.3 name) in the directory
 // open as dirfd. 0, ENOENT, or another errno.

@@ -1,6 +1,7 @@
 // Current drive and directory, making and removing directories (0Eh, 19h,
 // 39h-3Bh, 47h). The current directory of every drive is kept in the shared
 // current directory structure, so the launcher and the file manager agree.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,10 +67,11 @@ int DosMakeDir(const char* path) {
   if (rel > dosimpl::MaxCurrentRel(e.dir.drive)) return kDosErrPathNotFound;  // could never be entered
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
+  dosimpl::DirChange change(e.dir.fd.Get());
   r = dosimpl::HostCall(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
     return mkdirat(e.dir.fd.Get(), e.host_name.c_str(), 0777) == 0 ? 0 : errno;
   }, &err);
-  dosimpl::ForgetDir(e.dir.fd.Get());
+  if (r == 0) change.Added(e.host_name, DT_DIR);
   if (r > 0) return r;
   return r < 0 ? dosimpl::DosErrorOf(err, kDosErrPathNotFound) : 0;
 }
@@ -90,10 +92,11 @@ int DosRemoveDir(const char* path) {
   if (rel == dosimpl::CurrentRel(e.dir.drive)) return kDosErrCurrentDirectory;
   if ((r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
+  dosimpl::DirChange change(e.dir.fd.Get());
   r = dosimpl::HostCall(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
     return unlinkat(e.AtFd(), e.AtName().c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
   }, &err);
-  dosimpl::ForgetDir(e.dir.fd.Get());
+  if (r == 0 && !e.work_file) change.Removed(e.host_name);
   dosimpl::ForgetDir(e.lst.st_dev, e.lst.st_ino);
   if (r > 0) return r;
   return r < 0 ? dosimpl::DosErrorOf(err, kDosErrPathNotFound) : 0;

@@ -81,6 +81,57 @@ int DosRename(const char* from, const char* to);
 int DosGetAttributes(const char* path, uint8_t* attr);
 int DosSetAttributes(const char* path, uint8_t attr);
 
+// --- Copying (services of this machine beyond MS-DOS) --------------------
+//
+// A copy is written into a temporary beside its destination and put in place
+// only when it is complete, so a failed copy leaves the destination as it
+// was. The temporary is a hidden host file ("." name) of the destination's
+// directory; a stale one of an earlier, interrupted copy is removed when the
+// next copy to the same destination meets it. "The copy target" of a
+// destination path is the host file a copy to it stands for: a name this
+// layer handed out as the alias of a long host name is that long name (so a
+// copy keeps it, and a file that only shows under the same 8.3 name in the
+// destination directory is never written), a link to a file is its target.
+
+// MS-DOS's "insufficient disk space": a temporary whose staged writes did
+// not all reach the disk.
+constexpr int kDosErrDiskFull = 0x27;
+
+// Creates the temporary for a copy to `dest`, opened read/write. 0; 3 when
+// the directory is missing; 5 when the destination is a directory; what the
+// critical error handler answered for a write-protected drive.
+int DosCreateTemporary(const char* dest, uint16_t* handle);
+// Closes the temporary (a time stamp set on it stays) and renames it over
+// the copy target of the destination it was made for, atomically. On
+// failure the temporary is removed (kDosErrDiskFull when the last staged
+// bytes did not fit). *shown (if given): whether the copy now
+// shows under the destination's 8.3 name (not when that name shows another
+// file and the copy kept its long name beside it).
+int DosCommitTemporary(uint16_t handle, bool* shown = nullptr);
+// 40h for a temporary: the bytes are staged and go to the host in whole,
+// aligned blocks of 1 MiB. *done < count as soon as a block fell short (a full
+// disk); any other handle is written as DosWrite does.
+int DosWriteTemporary(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+// Writes what is still staged: 0, kDosErrDiskFull when any write fell
+// short, or the error of a critical error answered fail. Commit and the host
+// facts flush first themselves.
+int DosFlushTemporary(uint16_t handle);
+// Closes and removes the temporary.
+int DosDiscardTemporary(uint16_t handle);
+// True when `source` and the copy target of `dest` are one host file
+// (another drive over the same directory, a SUBST drive, an alias, a link,
+// a hard link); false also when either cannot be resolved.
+bool DosIsSameFile(const char* source, const char* dest);
+// What MS-DOS cannot carry, from the file `source` to the open file `handle`:
+// the host permission bits (the source's under the umask, as a host copy
+// makes them; never set-user or set-group bits), and, when the time stamp set
+// on the handle through 5701h is the source's own, the source's exact host
+// modification time in place of the 2-second DOS one. Call it before setting
+// DOS attributes on the finished file (read-only is the owner write bit).
+int DosCarryHostFacts(const char* source, uint16_t handle);
+// The real 64-bit size of an open file (42h reports only 32 bits).
+int DosGetFileSize64(uint16_t handle, uint64_t* size);
+
 // --- Directory search --------------------------------------------------------
 
 // 4Eh / 4Fh. The pattern's name and extension are matched separately ("?"

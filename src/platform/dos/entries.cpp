@@ -1,10 +1,12 @@
 // Entries by name: delete, rename or move, attributes (41h, 56h, 43h).
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos/critical_internal.h"
 #include "platform/dos/dir_names.h"
@@ -41,11 +43,12 @@ int DosDelete(const char* path) {
   if (!S_ISLNK(e.lst.st_mode) && !(e.lst.st_mode & S_IWUSR)) return kDosErrAccessDenied;  // read-only
   if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
+  dosimpl::DirChange change(e.dir.fd.Get());
   // unlink never follows a link: deleting a link removes the link only.
   r = dosimpl::HostCall(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
     return unlinkat(e.AtFd(), e.AtName().c_str(), 0) == 0 ? 0 : errno;
   }, &err);
-  dosimpl::ForgetDir(e.dir.fd.Get());
+  if (r == 0 && !e.work_file) change.Removed(e.host_name);
   return Finish(r, err);
 }
 
@@ -62,12 +65,23 @@ int DosRename(const char* from, const char* to) {
   if (b.exists || a.work_file || b.work_file) return kDosErrAccessDenied;
   if ((r = dosimpl::CheckWritable(a.dir.drive, kCritAreaDirectory)) != 0) return r;
   int err = 0;
+  const uint8_t type = S_ISDIR(a.lst.st_mode) ? DT_DIR : S_ISLNK(a.lst.st_mode) ? DT_LNK : DT_REG;
+  // Both names in one directory: one change of its listing, not two.
+  struct stat adir, bdir;
+  const bool one_dir = fstat(a.dir.fd.Get(), &adir) == 0 && fstat(b.dir.fd.Get(), &bdir) == 0 &&
+                       adir.st_dev == bdir.st_dev && adir.st_ino == bdir.st_ino;
+  dosimpl::DirChange out_of(a.dir.fd.Get());
+  std::optional<dosimpl::DirChange> into;
+  if (!one_dir) into.emplace(b.dir.fd.Get());
   r = dosimpl::HostCall(a.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
     // RENAME_NOREPLACE: a name that appeared since the look-up is not overwritten.
     return renameat2(a.AtFd(), a.AtName().c_str(), b.AtFd(), b.AtName().c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
   }, &err);
-  dosimpl::ForgetDir(a.dir.fd.Get());
-  dosimpl::ForgetDir(b.dir.fd.Get());
+  if (r == 0 && one_dir) out_of.Renamed(a.host_name, b.host_name, type, false);
+  if (r == 0 && !one_dir) {
+    out_of.Removed(a.host_name);
+    into->Added(b.host_name, type);
+  }
   return Finish(r, err);
 }
 

@@ -1,4 +1,5 @@
 // Handles: create, open, close, read, write, seek, time stamps (3Ch-42h, 57h).
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,24 +25,6 @@ using dosimpl::HostEntry;
 using dosimpl::OpenFile;
 
 constexpr uint8_t kSettable = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
-
-// The file an existing entry stands for, held open (O_PATH): itself, or the
-// target of a link that stays inside the drive. 0 or an MS-DOS error.
-int TargetOf(const HostEntry& e, dosimpl::UniqueFd* target, struct stat* st) {
-  if (S_ISLNK(e.lst.st_mode)) {
-    if (e.work_file) return kDosErrAccessDenied;
-    int r = dosimpl::OpenLinkTarget(e.dir, e.host_name, O_PATH, target);
-    if (r == ENOENT) return kDosErrFileNotFound;
-    if (r != 0) return kDosErrAccessDenied;
-  } else {
-    int fd = openat(e.AtFd(), e.AtName().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return kDosErrFileNotFound;
-    target->Reset(fd);
-  }
-  if (fstat(target->Get(), st) != 0) return kDosErrFileNotFound;
-  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes, links
-  return 0;
-}
 
 bool SameFile(int fd, const struct stat& st) {
   struct stat now;
@@ -101,7 +84,7 @@ int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
 int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
   dosimpl::UniqueFd target;
   struct stat st;
-  int r = TargetOf(e, &target, &st);
+  int r = dosimpl::RegularTargetOf(e, &target, &st);
   if (r != 0) return r == kDosErrFileNotFound ? kDosErrAccessDenied : r;
   if (!(st.st_mode & S_IWUSR)) return kDosErrAccessDenied;
   // No copy may wipe its own source: a file open for reading here, under
@@ -120,12 +103,13 @@ int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
 }
 
 int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
+  dosimpl::DirChange change(e.dir.fd.Get());
   int r = OpenHost(e.dir.drive, kCritAreaDirectory | kCritWrite, [&] {
     return openat(e.AtFd(), e.AtName().c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
   }, fd);
   if (r == kDosErrFileNotFound) r = kDosErrPathNotFound;
   if (r != 0) return r;
-  dosimpl::ForgetDir(e.dir.fd.Get());
+  change.Added(e.host_name, DT_REG);
   if (attr & kSettable) {
     struct stat st;
     if (fstat(*fd, &st) == 0) dosimpl::SetAttr(*fd, st, attr);
@@ -136,6 +120,46 @@ int CreateNew(const HostEntry& e, uint8_t attr, int* fd) {
 bool IsWorkFile(const HostEntry& e) { return e.work_file || dosimpl::IsWorkFileName(e.name); }
 
 }  // namespace
+
+namespace dosimpl {
+
+int RegularTargetOf(const HostEntry& e, dosimpl::UniqueFd* target, struct stat* st) {
+  if (S_ISLNK(e.lst.st_mode)) {
+    if (e.work_file) return kDosErrAccessDenied;
+    int r = dosimpl::OpenLinkTarget(e.dir, e.host_name, O_PATH, target);
+    if (r == ENOENT) return kDosErrFileNotFound;
+    if (r != 0) return kDosErrAccessDenied;
+  } else {
+    int fd = openat(e.AtFd(), e.AtName().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return kDosErrFileNotFound;
+    target->Reset(fd);
+  }
+  if (fstat(target->Get(), st) != 0) return kDosErrFileNotFound;
+  if (!S_ISREG(st->st_mode)) return kDosErrAccessDenied;  // directories, devices, pipes, links
+  return 0;
+}
+
+int WriteHost(const OpenFile& f, const void* data, size_t count, size_t* put) {
+  *put = 0;
+  int err = 0;
+  const int r = HostCall(f.drive, kCritAreaData | kCritWrite, [&] {
+    while (*put < count) {
+      ssize_t n = write(f.fd, static_cast<const char*>(data) + *put, count - *put);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        // A full disk (or a size limit) is a short write, not an error.
+        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
+        return errno;
+      }
+      *put += size_t(n);
+    }
+    return 0;
+  }, &err);
+  if (r > 0) return r;
+  return r < 0 ? DosErrorOf(err) : 0;
+}
+
+}  // namespace dosimpl
 
 int DosCreate(const char* path, uint8_t attr, uint16_t* handle) {
   MachineTick();
@@ -175,7 +199,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   if (IsWorkFile(e) && S_ISLNK(e.lst.st_mode)) return kDosErrAccessDenied;  // ours are never links
   dosimpl::UniqueFd target;
   struct stat st;
-  if ((r = TargetOf(e, &target, &st)) != 0) return r;
+  if ((r = dosimpl::RegularTargetOf(e, &target, &st)) != 0) return r;
   if (!dosimpl::HandleFree()) return kDosErrTooManyOpenFiles;
   if (access != kOpenRead) {
     if (!e.work_file && (r = dosimpl::CheckWritable(e.dir.drive, kCritAreaData)) != 0) return r;
@@ -249,22 +273,9 @@ int DosWrite(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done
     return r < 0 ? dosimpl::DosErrorOf(err) : 0;
   }
   size_t put = 0;
-  r = HostCall(f->drive, kCritAreaData | kCritWrite, [&] {
-    while (put < count) {
-      ssize_t n = write(f->fd, static_cast<const char*>(buffer) + put, count - put);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        // A full disk (or a size limit) is a short write, not an error.
-        if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return 0;
-        return errno;
-      }
-      put += size_t(n);
-    }
-    return 0;
-  }, &err);
+  r = dosimpl::WriteHost(*f, buffer, count, &put);
   *done = uint16_t(put);
-  if (r > 0) return r;
-  return r < 0 ? dosimpl::DosErrorOf(err) : 0;
+  return r;
 }
 
 int DosSeek(uint16_t handle, uint8_t whence, int32_t offset, uint32_t* position) {

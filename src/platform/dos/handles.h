@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::dosimpl {
@@ -24,6 +25,10 @@ struct OpenFile {
 };
 
 OpenFile* FileOf(uint16_t handle);
+// Writes count bytes to f's descriptor in one host call of its drive: 0,
+// with *put short when the disk is full (or a size limit is met), or the
+// MS-DOS error of a critical error answered fail.
+int WriteHost(const OpenFile& f, const void* data, size_t count, size_t* put);
 bool HandleFree();
 uint16_t AddHandle(const OpenFile& f);  // HandleFree() must be true
 // Some handle other than `except` has the file open for reading.

@@ -82,6 +82,11 @@ std::string NewHostName(int dirfd, const std::string& canon, const std::string& 
 // (dangling), EXDEV (outside), or another errno.
 int OpenLinkTarget(const HostDir& dir, const std::string& host_name, int flags, UniqueFd* fd);
 
+// The regular file an existing entry stands for, held open (O_PATH) with its
+// fstat: itself, or the target of a link that stays inside the drive. 0,
+// kDosErrFileNotFound, or kDosErrAccessDenied (directories, devices, pipes).
+int RegularTargetOf(const HostEntry& e, UniqueFd* target, struct stat* st);
+
 // The host path of a directory reached, for the launcher (which hands it to
 // other programs).
 std::string HostPathOf(const HostDir& dir);

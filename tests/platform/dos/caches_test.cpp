@@ -1,7 +1,13 @@
 // What the layer remembers between calls must follow changes made behind its back.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
 #include <thread>
 
 #include "dos_fixture.h"
+#include "platform/dos/dir_names.h"
 
 namespace platform::testing {
 namespace {
@@ -40,6 +46,95 @@ TEST_F(DosTest, RememberedAttributesFollowChangesMadeByOthers) {
   SetDosAttrib(C("A.TXT"), "0x4");
   EXPECT_EQ(Entry("C:\\A.TXT").attr, kAttrSystem);
   EXPECT_EQ(NameSet("C:\\*.*", 0), std::set<std::string>{});
+}
+
+// host name -> 8.3 name of a directory: as remembered, or computed afresh from its listing.
+std::map<std::string, std::string> ShownNames(const std::string& dir, bool remembered) {
+  std::map<std::string, std::string> out;
+  const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << dir;
+  std::shared_ptr<const dosimpl::DirNames> names;
+  if (remembered) {
+    int err = 0;
+    names = dosimpl::NamesOf(fd, false, &err);
+  } else {
+    dosimpl::HostItems items;
+    EXPECT_EQ(dosimpl::ReadHostItems(fd, &items), 0);
+    auto fresh = std::make_shared<dosimpl::DirNames>();
+    dosimpl::ComputeNames(items, fresh.get());
+    names = fresh;
+  }
+  close(fd);
+  if (names)
+    for (const auto& e : names->entries) out[e.host] = e.dos;
+  return out;
+}
+
+uint16_t Temporary(const char* dest) {
+  uint16_t h = 0, n = 0;
+  EXPECT_EQ(DosCreateTemporary(dest, &h), 0) << dest;
+  EXPECT_EQ(DosWrite(h, "copy", 4, &n), 0);
+  return h;
+}
+
+// Changes through the layer edit the remembered listing instead of reading
+// the directory again; after each the names must be those a fresh reading
+// gives, also where a change moves other entries' names (a name two host
+// files want, aliases numbered across the directory).
+TEST_F(DosTest, ChangesMadeHereKeepTheRememberedNamesExact) {
+  fs::create_directories(C("DIR"));
+  for (const char* name : {"FILE.TXT", "file.txt", "a long name.txt", "a long name too.txt", "PLAIN.TXT"})
+    Write(C("DIR/") + name, name);
+  const std::string alias = ShownNames(C("DIR"), false).at("a long name.txt");
+  struct Step {
+    const char* what;
+    std::function<int()> change;
+  } steps[] = {
+      {"create", [] { uint16_t h; int r = DosCreate("C:\\DIR\\NEW.TXT", 0, &h); return r ? r : DosClose(h); }},
+      {"make a directory", [] { return DosMakeDir("C:\\DIR\\SUB"); }},
+      {"rename into another directory", [] { return DosRename("C:\\DIR\\NEW.TXT", "C:\\DIR\\SUB\\MOVED.TXT"); }},
+      {"rename in place", [] { return DosRename("C:\\DIR\\PLAIN.TXT", "C:\\DIR\\OTHER.TXT"); }},
+      {"delete a name another file wants", [] { return DosDelete("C:\\DIR\\FILE.TXT"); }},
+      {"copy to a new name", [] { return DosCommitTemporary(Temporary("C:\\DIR\\COPY.TXT")); }},
+      {"copy over a file", [] { return DosCommitTemporary(Temporary("C:\\DIR\\OTHER.TXT")); }},
+      {"copy given up", [] { return DosDiscardTemporary(Temporary("C:\\DIR\\GONE.TXT")); }},
+      {"delete under an alias", [&] { return DosDelete(("C:\\DIR\\" + alias).c_str()); }},
+      {"delete and remove the directory",
+       [] { int r = DosDelete("C:\\DIR\\SUB\\MOVED.TXT"); return r ? r : DosRemoveDir("C:\\DIR\\SUB"); }},
+  };
+  Names("C:\\DIR\\*.*", 0x37);  // remembered from here on
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(step.change(), 0);
+    EXPECT_EQ(ShownNames(C("DIR"), true), ShownNames(C("DIR"), false));
+    if (fs::exists(C("DIR/SUB"))) {
+      EXPECT_EQ(ShownNames(C("DIR/SUB"), true), ShownNames(C("DIR/SUB"), false));
+    }
+  }
+  EXPECT_EQ(ShownNames(C("DIR"), false).at("file.txt"), "FILE.TXT");
+  EXPECT_EQ(ShownNames(C("DIR"), false).count("a long name.txt"), 0u);
+}
+
+// Another program's change in the same tick of the file system's clock as
+// one made here leaves the directory's time as it was: seen once the
+// directory has settled, never hidden for good.
+TEST_F(DosTest, AChangeByOthersInTheSameTickIsSeenOnceTheDirectorySettles) {
+  fs::create_directories(C("DIR"));
+  Write(C("DIR/first long name.txt"), "1");
+  const std::string alias = ShownNames(C("DIR"), false).at("first long name.txt");
+  EXPECT_EQ(Entry("C:\\DIR\\" + alias).size, 1u);
+  uint16_t h;
+  ASSERT_EQ(DosCreate("C:\\DIR\\NEW.TXT", 0, &h), 0);
+  ASSERT_EQ(DosClose(h), 0);
+  struct stat st;
+  ASSERT_EQ(stat(C("DIR").c_str(), &st), 0);
+  fs::rename(C("DIR/first long name.txt"), C("DIR/second long name.txt"));
+  const struct timespec ts[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, C("DIR").c_str(), ts, 0), 0);  // as if in the same tick
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  DosDta dta{};
+  EXPECT_EQ(DosFindFirst(("C:\\DIR\\" + alias).c_str(), 0x37, &dta), kDosErrNoMoreFiles);
+  EXPECT_EQ(ShownNames(C("DIR"), true), ShownNames(C("DIR"), false));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Another process swaps a directory of the drive for a link to outside it
 // while the services go through that directory: nothing outside may be read,
-// listed, created or removed.
+// listed, created, copied over or removed.
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -46,6 +46,18 @@ TEST_P(DosKernelTest, ADirectorySwappedForALinkNeverLeadsOutOfTheDrive) {
       DosDelete("C:\\SUB\\NEW.TXT");
     }
     DosSetAttributes("C:\\SUB\\SECRET.TXT", kAttrReadOnly);
+    // A copy into the directory: its temporary, its putting in place, the
+    // same-file test and the host facts of a source that exists only outside.
+    if (DosCreateTemporary("C:\\SUB\\FILE.TXT", &h) == 0) {
+      DosWriteTemporary(h, "inside", 6, &n);
+      escaped += DosCarryHostFacts("C:\\SUB\\SECRET.TXT", h) == 0;
+      DosCommitTemporary(h);
+    }
+    if (DosCreateTemporary("C:\\SUB\\COPY.TXT", &h) == 0) {
+      DosWriteTemporary(h, "copy", 4, &n);
+      if (DosCommitTemporary(h) == 0) DosDelete("C:\\SUB\\COPY.TXT");
+    }
+    escaped += DosIsSameFile("C:\\SUB\\SECRET.TXT", "C:\\SUB\\SECRET.TXT");
   }
   stop = true;
   swapper.join();
@@ -53,6 +65,10 @@ TEST_P(DosKernelTest, ADirectorySwappedForALinkNeverLeadsOutOfTheDrive) {
   EXPECT_GT(reached, 0);  // the directory stayed usable while it was inside
   EXPECT_TRUE(fs::exists(out + "/VICTIM.TXT"));
   EXPECT_FALSE(fs::exists(out + "/NEW.TXT"));
+  EXPECT_FALSE(fs::exists(out + "/COPY.TXT"));
+  EXPECT_EQ(Read(out + "/FILE.TXT"), "outside!");
+  for (const auto& entry : fs::directory_iterator(out))
+    EXPECT_NE(entry.path().filename().string().rfind(".zol-copy", 0), 0u) << "a temporary outside";
   EXPECT_TRUE(fs::status(out + "/SECRET.TXT").permissions() == (fs::status(out + "/FILE.TXT").permissions()));
 }
 
