@@ -1,0 +1,141 @@
+// The file commands' tests: drive C: of the browser's fixture, the panel
+// read as the main loop reads it, keys typed into the commands' dialogs, and
+// a child process for what needs another user or a mount namespace.
+#pragma once
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "../support/browse_fixture.h"
+#include "core/paths.h"
+#include "fileops/drive/criterr.h"
+#include "panel/marks.h"
+#include "tree/browse.h"
+#include "tree/nodepath.h"
+#include "tree/treeview.h"
+
+namespace zol::test {
+
+namespace keys = platform::keys;
+
+constexpr uint16_t kAKey = Key(0x1D, 'a');
+constexpr uint16_t kRightKey = Key(0x3C);
+constexpr uint16_t kLeftKey = Key(0x3B);
+constexpr uint16_t kDownKey = Key(0x3D);
+constexpr uint16_t kUpKey = Key(0x3A);
+
+// Gives the program its next key only when it waits for one (a poll with a
+// time-out), so that no key typed ahead is dropped by a reader that keeps
+// only the last of the keys waiting. Used up, the program reads ESC.
+class WaitedKeys : public platform::KbdSource {
+ public:
+  explicit WaitedKeys(std::vector<uint16_t> keys) : keys_(std::move(keys)) { platform::KbdSetSource(this); }
+  ~WaitedKeys() override { platform::KbdSetSource(nullptr); }
+  WaitedKeys(const WaitedKeys&) = delete;
+  WaitedKeys& operator=(const WaitedKeys&) = delete;
+  bool Poll(int timeout_ms) override {
+    if (timeout_ms > 0 && platform::KbdBufferCount() == 0) {
+      // A dialog that goes on asking after the last key ends with ESC, and
+      // one that only ESC cannot leave stops the test instead of hanging it.
+      if (next_ >= keys_.size() && ++extra_ > 50) std::abort();
+      platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
+    }
+    return true;
+  }
+  size_t used() const { return next_; }
+
+ private:
+  std::vector<uint16_t> keys_;
+  size_t next_ = 0;
+  int extra_ = 0;
+};
+
+// Exit codes of a child.
+constexpr int kChildSkipped = 77;
+
+class FileCommandTest : public BrowseTest {
+ protected:
+  // The panel in `dir` as the main loop shows it after a re-read (tree pane).
+  void Open(const char* dir) {
+    ASSERT_EQ(platform::DosChangeDir(dir), 0);
+    ReadCurrentPath(g_Panel.currentPath);
+    pane_ = kTreePane;
+    row_ = 0;
+    uint8_t code = kCodeReRead;
+    for (int i = 0; i < 5 && (code == kCodeReRead || code == kCodeReReadReturn); ++i)
+      code = ReReadPanels(code, &pane_, &row_);
+    g_SavedTreeRow = row_;
+  }
+  int16_t CursorNode() const { return int16_t(g_Panel.treeTop + row_); }
+  // The file pane's row showing `name` (the command takes rows there).
+  static int16_t RowOf(const char* name) {
+    for (int16_t r = 0; r < kMaxPaneRows && g_RowTable[r] >= 0; ++r)
+      if (std::string(EntryAt(g_RowTable[r]).name) == name) return r;
+    return -1;
+  }
+  static int16_t EntryOf(const char* name) {
+    for (int16_t e = 0; e < g_FileList.count; ++e)
+      if (std::string(EntryAt(e).name) == name) return e;
+    return -1;
+  }
+  static void Mark(std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+      const int16_t e = EntryOf(n);
+      ASSERT_GE(e, 0) << n;
+      ASSERT_EQ(ToggleMark(e), kMarkDone);
+    }
+  }
+  static std::vector<std::string> NodeNames() {
+    std::vector<std::string> out;
+    for (int16_t i = 0; i < g_TreeCount; ++i) out.push_back(NodeAt(i).name);
+    return out;
+  }
+  static int16_t NodeNamed(const char* name) {
+    for (int16_t i = 0; i < g_TreeCount; ++i)
+      if (std::string(NodeAt(i).name) == name) return i;
+    return -2;
+  }
+  static std::string Here() {
+    char path[kPathSize];
+    ReadCurrentPath(path);
+    return path;
+  }
+  bool Exists(const std::string& rel) const {
+    struct stat st;
+    return lstat((drive_ / rel).c_str(), &st) == 0;
+  }
+  static void UseDiskErrorDialog() { platform::DosSetVector(0x24, CritErrHandler); }
+
+  // Runs body in a child process and returns its exit code (kChildSkipped
+  // when it could not set itself up). With asUser, the child drops to a
+  // throwaway uid and gid first when it runs as root.
+  static int InChild(const std::function<int()>& body, bool asUser = false, bool ownMounts = false) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (ownMounts) {
+        if (unshare(geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) _exit(kChildSkipped);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kChildSkipped);
+      }
+      if (asUser && geteuid() == 0) {
+        const uid_t nobody = 65534;
+        if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0)
+          _exit(kChildSkipped);
+      }
+      _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  int16_t pane_ = kTreePane, row_ = 0;
+};
+
+}  // namespace zol::test
