@@ -55,6 +55,21 @@ class WaitedKeys : public platform::KbdSource {
   int extra_ = 0;
 };
 
+constexpr uint16_t kDelKey = Key(0x39);
+
+// The keys that type `text` (characters without SHIFT), after DEL x clear
+// to empty what the input line starts with.
+inline std::vector<uint16_t> Typing(const char* text, size_t clear = 0) {
+  std::vector<uint16_t> out(clear, kDelKey);
+  for (const char* p = text; *p; ++p) {
+    uint8_t key = 0;
+    bool shifted = false;
+    if (platform::KeyOfChar(uint8_t(*p), &key, &shifted) && !shifted) out.push_back(Key(key, uint8_t(*p)));
+  }
+  out.push_back(kReturnKey);
+  return out;
+}
+
 // Exit codes of a child.
 constexpr int kChildSkipped = 77;
 
