@@ -17,16 +17,12 @@
 #include <fstream>
 #include <string>
 
-#include "common/configblock.h"
-#include "core/launcherblock.h"
-#include "core/loop/startup.h"
+#include "../support/bench_machine.h"
 #include "core/panelstate.h"
 #include "core/paths.h"
 #include "fileops/rmdir.h"
 #include "platform/dos/dos.h"
 #include "platform/kbdbios/kbdbios.h"
-#include "platform/memory/machine_state.h"
-#include "platform/vram/vram.h"
 #include "tree/dirtree.h"
 #include "tree/treefile.h"
 
@@ -62,25 +58,6 @@ void MakeTree(const fs::path& top) {
   }
 }
 
-void StartOn(const fs::path& host) {
-  static bool made = platform::MachineCreate() == 0;
-  if (!made) std::abort();
-  platform::DriveConfig c;
-  c.present = true;
-  c.host_root = host.string();
-  platform::DosMapDrive(2, c);
-  platform::DosSetCurrentDrive(2);
-  platform::DosChangeDir("C:\\");
-  zol::Cfg() = zol::ShippedConfig();
-  platform::DosResetArena();
-  platform::VramSetConsole(25, false);
-  const uint32_t block = platform::SharedFar(platform::kLauncherConvOff);
-  std::memset(platform::FarPtr(block), 0, zol::kLbMinSize);
-  const std::string h = "32767", b = std::to_string(block);
-  const char* argv[] = {"Z:\\ZOLMAIN.EXE", h.c_str(), b.c_str(), nullptr};
-  if (zol::StartUp(3, argv) != 0) std::abort();
-}
-
 double RmMs(const fs::path& dir) {
   const std::string path = dir.string();
   char* argv[] = {const_cast<char*>("rm"), const_cast<char*>("-r"), const_cast<char*>(path.c_str()), nullptr};
@@ -99,7 +76,7 @@ void BM_RemoveDirectories10000Files(benchmark::State& state) {
   setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
   const fs::path drive = root / "drive";
   fs::create_directories(drive);
-  StartOn(drive);
+  zol::bench::StartOn(drive);
   ReturnKeys keys;
   platform::KbdSetSource(&keys);
   double rmdirMs = 0, rmMs = 0;

@@ -29,30 +29,9 @@ constexpr uint16_t kLeftKey = Key(0x3B);
 constexpr uint16_t kDownKey = Key(0x3D);
 constexpr uint16_t kUpKey = Key(0x3A);
 
-// Gives the program its next key only when it waits for one (a poll with a
-// time-out), so that no key typed ahead is dropped by a reader that keeps
-// only the last of the keys waiting. Used up, the program reads ESC.
-class WaitedKeys : public platform::KbdSource {
- public:
-  explicit WaitedKeys(std::vector<uint16_t> keys) : keys_(std::move(keys)) { platform::KbdSetSource(this); }
-  ~WaitedKeys() override { platform::KbdSetSource(nullptr); }
-  WaitedKeys(const WaitedKeys&) = delete;
-  WaitedKeys& operator=(const WaitedKeys&) = delete;
-  bool Poll(int timeout_ms) override {
-    if (timeout_ms > 0 && platform::KbdBufferCount() == 0) {
-      // A dialog that goes on asking after the last key ends with ESC, and
-      // one that only ESC cannot leave stops the test instead of hanging it.
-      if (next_ >= keys_.size() && ++extra_ > 50) std::abort();
-      platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
-    }
-    return true;
-  }
-  size_t used() const { return next_; }
-
- private:
-  std::vector<uint16_t> keys_;
-  size_t next_ = 0;
-  int extra_ = 0;
+// Keys for the commands' dialogs, each given when the program waits for it.
+struct WaitedKeys : KeyFeed {
+  explicit WaitedKeys(std::vector<uint16_t> keys) : KeyFeed(std::move(keys), true) {}
 };
 
 constexpr uint16_t kDelKey = Key(0x39);
@@ -123,6 +102,15 @@ class FileCommandTest : public BrowseTest {
   bool Exists(const std::string& rel) const {
     struct stat st;
     return lstat((drive_ / rel).c_str(), &st) == 0;
+  }
+  // Drive D: over drive_/rel, read-only, made current.
+  void UseReadOnlyDrive(const char* rel) const {
+    platform::DriveConfig d;
+    d.present = true;
+    d.host_root = (drive_ / rel).string();
+    d.readonly = true;
+    ASSERT_EQ(platform::DosMapDrive(3, d), 0);
+    ASSERT_EQ(platform::DosSetCurrentDrive(3), 0);
   }
   static void UseDiskErrorDialog() { platform::DosSetVector(0x24, CritErrHandler); }
 

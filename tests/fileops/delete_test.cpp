@@ -140,12 +140,7 @@ TEST_F(DeleteTest, EachQuestionShowsItsFileInTheQuickViewer) {
 
 TEST_F(DeleteTest, AReadOnlyDriveAnsweredWithAbortKeepsTheFile) {
   MakeFile("RO/KEEP.TXT", 5);
-  platform::DriveConfig d;
-  d.present = true;
-  d.host_root = (drive_ / "RO").string();
-  d.readonly = true;
-  ASSERT_EQ(platform::DosMapDrive(3, d), 0);
-  ASSERT_EQ(platform::DosSetCurrentDrive(3), 0);
+  UseReadOnlyDrive("RO");
   Open("D:\\");
   UseDiskErrorDialog();
   WaitedKeys keys({kYKey, kAKey});

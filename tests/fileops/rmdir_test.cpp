@@ -158,12 +158,7 @@ TEST_F(RemoveDirTest, AMountPointBelowIsNeverEntered) {
 
 TEST_F(RemoveDirTest, AnAbortStopsAtOnceAndTheTreeShowsWhatWent) {
   MakeFile("RO/X/X.TXT", 1);
-  platform::DriveConfig d;
-  d.present = true;
-  d.host_root = (drive_ / "RO").string();
-  d.readonly = true;
-  ASSERT_EQ(platform::DosMapDrive(3, d), 0);
-  ASSERT_EQ(platform::DosSetCurrentDrive(3), 0);
+  UseReadOnlyDrive("RO");
   OpenSaved("D:\\X");
   UseDiskErrorDialog();
   WaitedKeys feed({kReturnKey, kAKey});

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -48,17 +49,24 @@ constexpr uint16_t kNKey = Key(0x2E, 'n');
 
 // Gives the program one key each time it finds the buffer empty twice in a
 // row, so that no read drops a key that waits behind another. Used up, the
-// program reads ESC.
+// program reads ESC. With onlyWhenWaiting, a key is given only when the
+// program waits for one (a poll with a time-out): work between two dialogs
+// that looks at the keyboard then takes no key meant for the next dialog,
+// and a dialog that only ESC cannot leave stops the test instead of hanging it.
 class KeyFeed : public platform::KbdSource {
  public:
-  explicit KeyFeed(std::vector<uint16_t> keys) : keys_(std::move(keys)) { platform::KbdSetSource(this); }
+  explicit KeyFeed(std::vector<uint16_t> keys, bool onlyWhenWaiting = false)
+      : keys_(std::move(keys)), onlyWhenWaiting_(onlyWhenWaiting) {
+    platform::KbdSetSource(this);
+  }
   ~KeyFeed() override { platform::KbdSetSource(nullptr); }
   KeyFeed(const KeyFeed&) = delete;
   KeyFeed& operator=(const KeyFeed&) = delete;
-  bool Poll(int) override {
+  bool Poll(int timeout_ms) override {
     if (platform::KbdBufferCount() != 0) return true;
-    if (++empties_ < 2) return true;
+    if (onlyWhenWaiting_ ? timeout_ms <= 0 : ++empties_ < 2) return true;
     empties_ = 0;
+    if (next_ >= keys_.size() && onlyWhenWaiting_ && ++escapes_ > 50) std::abort();
     platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
     return true;
   }
@@ -66,8 +74,10 @@ class KeyFeed : public platform::KbdSource {
 
  private:
   std::vector<uint16_t> keys_;
+  bool onlyWhenWaiting_;
   size_t next_ = 0;
   int empties_ = 0;
+  int escapes_ = 0;
 };
 
 // The launcher's block in conventional memory (no EMS).
