@@ -168,6 +168,24 @@ TEST_F(RemoveDirTest, AnAbortStopsAtOnceAndTheTreeShowsWhatWent) {
   EXPECT_TRUE(!TreeLoaded() || NodeNamed("X") >= 0) << "a read-only drive keeps no tree file: read anew";
 }
 
+TEST_F(RemoveDirTest, ATreeDeeperThanTheTreeAndThePathsReachIsEmptiedAsFarAsTheyGo) {
+  // 18 levels below A, a file on each: the paths pass 64 bytes at the 16th.
+  std::string rel = "A";
+  std::vector<std::string> files;
+  for (int i = 1; i <= 18; ++i) {
+    rel += "/L" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    MakeFile(rel + "/F.TXT", 1);
+    files.push_back(rel + "/F.TXT");
+  }
+  OpenSaved("C:\\A");
+  Open("C:\\A");  // a scan this deep sends the panel to the root
+  ASSERT_EQ(Here(), "C:\\A");
+  EXPECT_EQ(Remove(Switches({})), kCodeReRead);
+  EXPECT_FALSE(Exists("A/A1.TXT") || Exists(files.front()));
+  EXPECT_TRUE(Exists(files.back())) << "beyond what can be entered";
+  EXPECT_TRUE(Exists("A") && Exists("KEEP/K.TXT"));
+}
+
 TEST_F(RemoveDirTest, EscOrACursorOffThePanelsDirectoryRemovesNothing) {
   OpenSaved("C:\\A");
   {

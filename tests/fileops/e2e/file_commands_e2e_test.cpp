@@ -1,11 +1,11 @@
 // Delete, mKdir and rmDir through `zol` in a real terminal, each checked on
 // disk and on the screen.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "sandbox.h"
 #include "tmux_session.h"
 
 namespace zol::test {
@@ -17,16 +17,14 @@ using e2e::TmuxSession;
 class FileCommandsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zol-fileops-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    base_ = tmpl;
-    drive_ = base_ / "drive";
+    // Home, runtime, cache and EMS directories of this run alone.
+    sandbox_ = std::make_unique<e2e::Sandbox>("zol-fileops-e2e");
+    drive_ = fs::path(sandbox_->dir()) / "drive";
     fs::create_directories(drive_);
-    fs::create_directories(base_ / "cache");
     for (const char* n : {"F1.TXT", "F2.TXT", "F3.TXT"}) std::ofstream(drive_ / n) << n;
-    e2e::SessionOptions options;
+    e2e::SessionOptions options = sandbox_->Options();
     options.cwd = drive_.string();
-    options.env = {"ZOL_DRIVES=C=" + drive_.string(), "XDG_CACHE_HOME=" + (base_ / "cache").string()};
+    options.env.push_back("ZOL_DRIVES=C=" + drive_.string());
     session_ = TmuxSession::Start({ZOL_EXE}, options);
     ASSERT_TRUE(session_);
     ASSERT_TRUE(session_->WaitFor("Exist")) << session_->Capture();
@@ -34,8 +32,7 @@ class FileCommandsE2E : public ::testing::Test {
   }
   void TearDown() override {
     session_.reset();
-    std::error_code ec;
-    fs::remove_all(base_, ec);
+    sandbox_.reset();
   }
   std::string Wait() { return screen_ = session_->WaitQuiet(); }
   std::string Press(const std::string& key) {
@@ -50,7 +47,8 @@ class FileCommandsE2E : public ::testing::Test {
     return out;
   }
 
-  fs::path base_, drive_;
+  std::unique_ptr<e2e::Sandbox> sandbox_;
+  fs::path drive_;
   std::unique_ptr<TmuxSession> session_;
   std::string screen_;
 };
