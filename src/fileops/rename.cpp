@@ -1,7 +1,9 @@
 #include "fileops/rename.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/panelstate.h"
 #include "dialogs/catalogue.h"
@@ -9,6 +11,7 @@
 #include "fileops/command_steps.h"
 #include "fileops/drive/criterr.h"
 #include "panel/filelist.h"
+#include "panel/marks.h"
 #include "panel/panes.h"
 #include "panel/textformat.h"
 #include "platform/dos/dos.h"
@@ -46,6 +49,19 @@ bool TakeShownName(const char* typed, char* field) {
   return true;
 }
 
+// Marks of files in the renamed directory and below it follow it to its new name.
+void FollowRenamedDirectory(const char* oldDir, const char* newDir) {
+  const size_t oldLen = std::strlen(oldDir);
+  MarkPathRecord* slots = MarkPaths();
+  for (int s = 0; s < Cfg().MarkPathMax; ++s) {
+    MarkPathRecord& slot = slots[s];
+    if (slot.drive < 0 || std::strncmp(slot.path, oldDir, oldLen) != 0 || slot.path[oldLen] != '\\') continue;
+    char moved[kMarkPathTextSize + 16];
+    const int n = std::snprintf(moved, sizeof moved, "%s%s", newDir, slot.path + oldLen);
+    if (n > 0 && n < kMarkPathTextSize) std::memcpy(slot.path, moved, size_t(n) + 1);
+  }
+}
+
 }  // namespace
 
 uint8_t RenameEntry(int16_t pane, int16_t index) {
@@ -63,15 +79,22 @@ uint8_t RenameEntry(int16_t pane, int16_t index) {
   std::memcpy(newName, input->text, strnlen(input->text, kNameSize));
 
   // The directory that changes its name is the current one: from its parent.
+  char oldDir[kPathSize];
+  std::memcpy(oldDir, g_Panel.currentPath, sizeof oldDir);
   if (pane == kTreePane) DosChangeDir("..");
-  uint8_t result = kCodeBell;
-  if (DosRename(oldName, newName) == 0 && TakeShownName(newName, field)) {
-    if (pane == kTreePane) KeepTreeInStep();
-    result = RefreshCode(pane);
-  }
+  const bool renamed = DosRename(oldName, newName) == 0 && TakeShownName(newName, field);
   TakeCritErr();
-  if (pane == kTreePane) ChangeToNode(index);
-  return result;
+  if (pane != kTreePane) return renamed ? RefreshCode(pane) : kCodeBell;
+  // Back into the directory by the name its node holds now; the tree is
+  // saved (or let go) only then, as letting it go empties the nodes.
+  ChangeToNode(index);
+  if (!renamed) return kCodeBell;
+  char rel[kNodePathSize], newDir[kNodePathSize + 2];
+  NodePath(index, rel);
+  std::snprintf(newDir, sizeof newDir, "%c:%s", oldDir[0], rel);
+  FollowRenamedDirectory(oldDir, newDir);
+  KeepTreeInStep();
+  return RefreshCode(pane);
 }
 
 }  // namespace zol

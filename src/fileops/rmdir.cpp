@@ -129,13 +129,14 @@ uint8_t RemoveDirectories(int16_t node) {
   bool stopped = false;
   for (int16_t k = w.last; k >= w.first && !stopped; --k) stopped = !RemoveNode(w, k);
   SqueezeRemovedNodes();
-  KeepTreeInStep();
   EndProgress();
   if (!stopped) ShowDoneMessage();
   int16_t back = node;
   if (back >= g_TreeCount) back = int16_t(back - 1);
   ChangeToNode(back);
   TakeCritErr();
+  // Last: a tree let go (no tree file) has no nodes to change to.
+  KeepTreeInStep();
   g_Panel.savedTreeTop = g_Panel.treeTop;
   return kCodeReRead;
 }

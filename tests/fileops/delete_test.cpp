@@ -143,11 +143,16 @@ TEST_F(DeleteTest, AReadOnlyDriveAnsweredWithAbortKeepsTheFile) {
   UseReadOnlyDrive("RO");
   Open("D:\\");
   UseDiskErrorDialog();
-  WaitedKeys keys({kYKey, kAKey});
-  EXPECT_EQ(DeleteMarked(kFilePane, EntryOf("KEEP.TXT")), kCodeReReadReturn);
-  EXPECT_EQ(keys.used(), 2u) << "the delete question, the disk error (abort); only the cursor file: no closing message";
-  EXPECT_TRUE(Exists("RO/KEEP.TXT"));
-  EXPECT_EQ(g_Panel.CritErrCode, 0);
+  // Abort at once, or after a retry that meets the same error (only the
+  // cursor file: no closing message).
+  for (const auto& answers : {std::vector<uint16_t>{kYKey, kAKey}, std::vector<uint16_t>{kYKey, Key(0x13, 'r'), kAKey}}) {
+    WaitedKeys keys(answers);
+    EXPECT_EQ(DeleteMarked(kFilePane, EntryOf("KEEP.TXT")), kCodeReReadReturn);
+    EXPECT_EQ(keys.used(), answers.size());
+    EXPECT_TRUE(Exists("RO/KEEP.TXT"));
+    EXPECT_EQ(g_Panel.CritErrCode, 0);
+    EXPECT_EQ(g_Panel.markCount, 0);
+  }
 }
 
 TEST_F(DeleteTest, ADirectoryWithoutWritePermissionKeepsItsFiles) {

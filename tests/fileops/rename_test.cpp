@@ -60,21 +60,37 @@ TEST_F(RenameTest, EscOrAnEmptyLineRings) {
 }
 
 TEST_F(RenameTest, ADirectoryInTheTreeKeepsThePanelInItUnderItsNewName) {
-  MakeFile("A/IN.TXT", 1);
-  MakeDir("B");
-  Open("C:\\");
-  RebuildTree(kTreePane, kRebuildForced);  // the drive has a tree file
-  Open("C:\\A");
-  const int16_t node = CursorNode();
-  ASSERT_STREQ(NodeAt(node).name, "A");
-  WaitedKeys keys(Typing("renamed", 1));
-  EXPECT_EQ(RenameEntry(kTreePane, node), kCodeReRead);
-  EXPECT_STREQ(NodeAt(node).name, "RENAMED");
-  EXPECT_EQ(Here(), "C:\\RENAMED");
-  EXPECT_TRUE(Exists("renamed/IN.TXT"));
-  MarkTreeNotLoaded();
-  ASSERT_EQ(LoadTree(), kTreeLoaded);
-  EXPECT_GE(NodeNamed("RENAMED"), 0) << "the tree file was saved";
+  for (const bool treeFile : {false, true}) {  // a tree file once saved stays
+    SCOPED_TRACE(treeFile ? "with a tree file" : "without a tree file");
+    MakeFile("A/SUB/IN.TXT", 1);
+    MakeDir("B");
+    Open("C:\\");
+    if (treeFile) RebuildTree(kTreePane, kRebuildForced);
+    Open("C:\\A");
+    const int16_t node = CursorNode();
+    ASSERT_STREQ(NodeAt(node).name, "A");
+    Open("C:\\A\\SUB");
+    Mark({"IN.TXT"});
+    Open("C:\\A");
+    WaitedKeys keys(Typing("renamed", 1));
+    EXPECT_EQ(RenameEntry(kTreePane, node), kCodeReRead);
+    EXPECT_EQ(Here(), "C:\\RENAMED");
+    EXPECT_TRUE(Exists("renamed/SUB/IN.TXT"));
+    char marked[96];
+    ASSERT_TRUE(MarkedFilePath(0, marked, sizeof marked));
+    EXPECT_STREQ(marked, "C:\\RENAMED\\SUB\\IN.TXT") << "the mark follows its directory";
+    if (treeFile) {
+      EXPECT_STREQ(NodeAt(node).name, "RENAMED");
+      MarkTreeNotLoaded();
+      ASSERT_EQ(LoadTree(), kTreeLoaded);
+      EXPECT_GE(NodeNamed("RENAMED"), 0) << "the tree file was saved";
+    } else {
+      EXPECT_FALSE(TreeLoaded());
+    }
+    ClearAllMarks();
+    fs::remove_all(drive_ / "renamed");
+    fs::remove_all(drive_ / "B");
+  }
 }
 
 TEST_F(RenameTest, ADirectoryToAnExistingNameStaysWhereItWas) {
