@@ -33,7 +33,7 @@ struct Removal {
   bool keepFirst = false;      // "カレントディレクトリを削除" OFF
   bool filesOnly = false;
   bool allAttributes = false;
-  char base[kFullPathSize] = {};  // the walk never leaves this directory
+  char base[kFullPathSize] = {};  // the directory the walk starts from and never leaves
 };
 
 void FullPath(int16_t k, char out[kFullPathSize]) {
@@ -77,20 +77,33 @@ bool RemovesDirectoryOf(const Removal& w, int16_t k) {
   return !w.filesOnly && !(k == w.first && w.keepFirst) && k != kRootNode;
 }
 
+// A link in the place of the directory of node k goes as itself, and only
+// when the directory would go.
+bool RemoveLink(const Removal& w, int16_t k, const char* path) {
+  if (!RemovesDirectoryOf(w, k)) return true;
+  const Outcome o = WithDiskErrors([&] { return DosDelete(path); });
+  if (o == Outcome::kDone) NodeAt(k).parent = kRemovedNode;
+  return o != Outcome::kAbort;
+}
+
+// Whether node k (at path) is a symbolic link in its parent directory.
+bool IsLinkNode(int16_t k, const char* path) {
+  if (k == kRootNode) return false;
+  char parent[kFullPathSize];
+  FullPath(NodeAt(k).parent, parent);
+  return DosCheckDescent(parent, path) == DosDescent::kLink;
+}
+
 // Node k: false when the removal is to stop (an abort).
 bool RemoveNode(const Removal& w, int16_t k) {
   char path[kFullPathSize];
   FullPath(k, path);
   const DosDescent where = DosCheckDescent(w.base, path);
   if (where == DosDescent::kLink) {
-    // A link in the place of a directory goes as itself, and only when the
-    // directory would go; a node below a link is never reached.
+    // The link itself, never a node below one.
     char parent[kFullPathSize];
     FullPath(NodeAt(k).parent, parent);
-    if (DosCheckDescent(w.base, parent) != DosDescent::kInside || !RemovesDirectoryOf(w, k)) return true;
-    const Outcome o = WithDiskErrors([&] { return DosDelete(path); });
-    if (o == Outcome::kDone) NodeAt(k).parent = kRemovedNode;
-    return o != Outcome::kAbort;
+    return DosCheckDescent(w.base, parent) != DosDescent::kInside || RemoveLink(w, k, path);
   }
   if (where != DosDescent::kInside) return true;  // another file system, or gone
   if (ChangeToNode(k) != 0) {
@@ -123,11 +136,15 @@ uint8_t RemoveDirectories(int16_t node) {
   if (f[kRowBelow].currentValue == kOn) w.last = int16_t((node == kRootNode ? g_TreeCount : SubtreeEnd(node)) - 1);
   else w.last = node;
   if (node == kRootNode && !ConfirmDriveRootRemoval(g_Panel.currentPath[0] - 'A')) return kCodeWait;
-  FullPath(node == kRootNode ? kRootNode : NodeAt(node).parent, w.base);
+  FullPath(node, w.base);
 
   ShowProgressHead(" 削除中  :");
   bool stopped = false;
-  for (int16_t k = w.last; k >= w.first && !stopped; --k) stopped = !RemoveNode(w, k);
+  if (IsLinkNode(node, w.base)) {
+    stopped = !RemoveLink(w, node, w.base);  // the directory asked for is a link: nothing below it
+  } else {
+    for (int16_t k = w.last; k >= w.first && !stopped; --k) stopped = !RemoveNode(w, k);
+  }
   SqueezeRemovedNodes();
   EndProgress();
   if (!stopped) ShowDoneMessage();

@@ -33,6 +33,15 @@ class RemoveDirTest : public FileCommandTest {
     Open(dir);
     RebuildTree(kTreePane, kRebuildForced);
   }
+  // A small tmpfs at drive_/rel, in the child's own mount namespace. The
+  // drive's root, held open since before, still sees the mounts it was
+  // opened among: the drive is mapped again under another spelling of its
+  // path, so that its root is opened anew in this namespace.
+  bool MountBelowDrive(const char* rel) const {
+    if (mount("zoltest", (drive_ / rel).c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+    MapDrive(2, drive_ / ".");
+    return platform::DosSetCurrentDrive(2) == 0;
+  }
   uint8_t Remove(std::vector<uint16_t> keys) {
     keys.push_back(kReturnKey);  // the closing message
     WaitedKeys feed(keys);
@@ -143,7 +152,7 @@ TEST_F(RemoveDirTest, AMountPointBelowIsNeverEntered) {
   MakeDir("A/M");
   const int code = InChild(
       [&] {
-        if (mount("zoltest", (drive_ / "A/M").c_str(), "tmpfs", 0, "size=1m") != 0) return kChildSkipped;
+        if (!MountBelowDrive("A/M")) return kChildSkipped;
         { std::ofstream(drive_ / "A/M/IN.TXT") << "in"; }
         OpenSaved("C:\\A");
         if (NodeNamed("M") < 0) return 1;
@@ -154,6 +163,37 @@ TEST_F(RemoveDirTest, AMountPointBelowIsNeverEntered) {
       false, true);
   if (code == kChildSkipped) GTEST_SKIP() << "no mount namespace to mount a file system in";
   EXPECT_EQ(code, 0);
+}
+
+TEST_F(RemoveDirTest, AMountedDirectoryItselfIsEmptied) {
+  MakeDir("A/M");
+  const int code = InChild(
+      [&] {
+        if (!MountBelowDrive("A/M")) return kChildSkipped;
+        MakeFile("A/M/IN.TXT", 1);
+        MakeFile("A/M/SUB/S.TXT", 1);
+        OpenSaved("C:\\A\\M");
+        if (Remove(Switches({})) != kCodeReRead) return 1;
+        // Its own file system is where the work started: only the mount point stays.
+        if (Exists("A/M/IN.TXT") || Exists("A/M/SUB")) return 2;
+        return Exists("A/A1.TXT") ? 0 : 3;
+      },
+      false, true);
+  if (code == kChildSkipped) GTEST_SKIP() << "no mount namespace to mount a file system in";
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(RemoveDirTest, TheDirectoryAskedForBeingALinkGoesAsItself) {
+  OpenSaved("C:\\A\\B");
+  const int16_t b = CursorNode();
+  ASSERT_STREQ(NodeAt(b).name, "B");
+  fs::remove_all(drive_ / "A/B");
+  fs::create_directory_symlink("../KEEP", drive_ / "A/B");
+  Open("C:\\A\\B");
+  ASSERT_EQ(CursorNode(), b);
+  EXPECT_EQ(Remove(Switches({})), kCodeReRead);
+  EXPECT_FALSE(Exists("A/B"));
+  EXPECT_TRUE(Exists("KEEP/K.TXT") && Exists("A/A1.TXT"));
 }
 
 TEST_F(RemoveDirTest, AnAbortStopsAtOnceAndTheTreeShowsWhatWent) {
