@@ -22,6 +22,7 @@
 
 #include "../common/home_tree.h"
 
+#include "../support/bench_machine.h"
 #include "common/configblock.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
@@ -44,26 +45,12 @@ namespace fs = std::filesystem;
 
 fs::path g_Root;
 
-// The machine, drive C: over `host`, StartUp as the launcher runs it.
+// The machine with the largest file list and tree, the tree not loaded.
 void StartOn(const fs::path& host) {
-  static bool made = platform::MachineCreate() == 0;
-  if (!made) std::abort();
-  platform::DriveConfig c;
-  c.present = true;
-  c.host_root = host.string();
-  platform::DosMapDrive(2, c);
-  platform::DosSetCurrentDrive(2);
-  platform::DosChangeDir("C:\\");
-  zol::Cfg() = zol::ShippedConfig();
-  zol::Cfg().FilesMax = zol::kFilesMaxLimit;
-  zol::Cfg().TreeMax = zol::kTreeMaxLimit;
-  platform::DosResetArena();
-  platform::VramSetConsole(25, false);
-  const uint32_t block = platform::SharedFar(platform::kLauncherConvOff);
-  std::memset(platform::FarPtr(block), 0, zol::kLbMinSize);
-  const std::string h = "32767", b = std::to_string(block);
-  const char* argv[] = {"Z:\\ZOLMAIN.EXE", h.c_str(), b.c_str(), nullptr};
-  if (zol::StartUp(3, argv) != 0) std::abort();
+  zol::bench::StartOn(host, [](zol::ConfigBlock& c) {
+    c.FilesMax = zol::kFilesMaxLimit;
+    c.TreeMax = zol::kTreeMaxLimit;
+  });
   zol::MarkTreeNotLoaded();
 }
 

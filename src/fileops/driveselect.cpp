@@ -4,6 +4,7 @@
 #include "core/panelstate.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
+#include "fileops/command_steps.h"
 #include "fileops/drive/criterr.h"
 #include "fileops/drive/driveinfo.h"
 #include "fileops/driveselect_header.h"
@@ -27,10 +28,6 @@ DialogSpec* DriveDialog() {
 int16_t CurrentDriveIndex() {
   const int16_t d = int16_t((g_Panel.currentPath[0] & 0xDF) - 'A');
   return d >= 0 && d < kDrives ? d : 0;
-}
-
-void Bell() {
-  if (Cfg().BeepFlg != 0) platform::DosPutChar(0x07);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -49,20 +50,30 @@ constexpr uint16_t kNKey = Key(0x2E, 'n');
 
 // Gives the program one key each time it finds the buffer empty twice in a
 // row (or `emptiesPerKey` times), so that no read drops a key that waits
-// behind another. Used up, the program reads ESC.
+// behind another. Used up, the program reads ESC. Made with kWhenWaiting, a
+// key is given only when the program waits for one (a poll with a time-out):
+// work between two dialogs that looks at the keyboard then takes no key
+// meant for the next dialog, and a dialog that only ESC cannot leave stops
+// the test instead of hanging it.
 class KeyFeed : public platform::KbdSource {
  public:
+  struct WhenWaiting {};
+  static constexpr WhenWaiting kWhenWaiting{};
   explicit KeyFeed(std::vector<uint16_t> keys, int emptiesPerKey = 2)
       : keys_(std::move(keys)), emptiesPerKey_(emptiesPerKey) {
+    platform::KbdSetSource(this);
+  }
+  KeyFeed(std::vector<uint16_t> keys, WhenWaiting) : keys_(std::move(keys)), onlyWhenWaiting_(true) {
     platform::KbdSetSource(this);
   }
   ~KeyFeed() override { platform::KbdSetSource(nullptr); }
   KeyFeed(const KeyFeed&) = delete;
   KeyFeed& operator=(const KeyFeed&) = delete;
-  bool Poll(int) override {
+  bool Poll(int timeout_ms) override {
     if (platform::KbdBufferCount() != 0) return true;
-    if (++empties_ < emptiesPerKey_) return true;
+    if (onlyWhenWaiting_ ? timeout_ms <= 0 : ++empties_ < emptiesPerKey_) return true;
     empties_ = 0;
+    if (next_ >= keys_.size() && onlyWhenWaiting_ && ++escapes_ > 50) std::abort();
     if (beforeKey) beforeKey();
     platform::KbdPush(next_ < keys_.size() ? keys_[next_++] : kEscKey);
     return true;
@@ -73,9 +84,11 @@ class KeyFeed : public platform::KbdSource {
 
  private:
   std::vector<uint16_t> keys_;
-  int emptiesPerKey_;
+  int emptiesPerKey_ = 2;
+  bool onlyWhenWaiting_ = false;
   size_t next_ = 0;
   int empties_ = 0;
+  int escapes_ = 0;
 };
 
 // The cells x1..x2 of row y as Shift-JIS text.

@@ -17,14 +17,6 @@ constexpr int16_t kNotBuilt = 0x7F00;
 // Directory commands.
 uint8_t PrepareDirectoryCopy(int16_t pane, uint16_t shift, int16_t treeRow);
 uint8_t CopyDirectories(int16_t pane, const char* path);
-uint8_t RemoveDirectories(int16_t node);
-uint8_t MakeDirectory(int16_t node);
-
-// Delete, rename, attributes.
-uint8_t DeleteMarked(int16_t pane, int16_t entry);
-uint8_t RenameEntry(int16_t pane, int16_t nodeOrRow);
-uint8_t SetAttributes(int16_t pane, int16_t row, uint16_t shift);
-uint8_t SetAttributeMask(int16_t pane);
 
 // The Sort command with its dialog.
 uint8_t SortCommand(int16_t pane);

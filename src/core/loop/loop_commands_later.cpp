@@ -7,13 +7,6 @@ namespace zol {
 
 uint8_t PrepareDirectoryCopy(int16_t, uint16_t, int16_t) { return kCodeBell; }
 uint8_t CopyDirectories(int16_t, const char*) { return kCodeBell; }
-uint8_t RemoveDirectories(int16_t) { return kCodeBell; }
-uint8_t MakeDirectory(int16_t) { return kCodeBell; }
-
-uint8_t DeleteMarked(int16_t, int16_t) { return kCodeBell; }
-uint8_t RenameEntry(int16_t, int16_t) { return kCodeBell; }
-uint8_t SetAttributes(int16_t, int16_t, uint16_t) { return kCodeBell; }
-uint8_t SetAttributeMask(int16_t) { return kCodeBell; }
 
 uint8_t SortCommand(int16_t) { return kCodeBell; }
 
