@@ -21,6 +21,12 @@ function(zol_program target dosname dir)
     OUTPUT_NAME ${dosname}
     RUNTIME_OUTPUT_DIRECTORY ${ZOL_PROGRAM_DIR})
   set_property(GLOBAL APPEND PROPERTY ZOL_PROGRAMS ${target})
+  # Every start of Zolix loads two of these programs, and the dynamic loader
+  # spent most of their start relocating the shared C++ runtime: it is linked
+  # in. The sanitizers bring a runtime of their own and keep the shared one.
+  if(NOT ZOL_SANITIZE AND NOT ZOL_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # zol_test(NAME DIR [DEPS lib...])

@@ -5,7 +5,10 @@
 // the screen and the output quiet for 50 ms, timed at its last byte. The
 // figure is editor end -> that frame.
 //
-//   handover_bench [--rounds N] [--keep]
+//   handover_bench [--rounds N] [--home-dirs N] [--keep]
+//
+// --home-dirs N adds the first-frame timing's home-like tree of N
+// directories, so that every restart of ZOLMAIN.EXE starts over a kept tree.
 //
 // Compare with the launcher's bare restart in the same run (run.sh).
 #include <pty.h>
@@ -96,16 +99,17 @@ std::vector<char*> Pointers(const std::vector<std::string>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rounds = 200;
+  int rounds = 200, home_dirs = 0;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--rounds") && i + 1 < argc) rounds = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--home-dirs") && i + 1 < argc) home_dirs = std::max(0, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--keep")) keep = true;
   }
   char tmpl[] = "/tmp/zol-handover-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const fs::path dir = tmpl;
-  firstframe::MakeHome(dir);
+  firstframe::MakeHome(dir, home_dirs);
   const fs::path stamps = dir / "stamps";
   std::vector<std::string> env = firstframe::Environment(dir);
   env.push_back(std::string("EDITOR=") + NOOP_EDITOR);

@@ -26,29 +26,29 @@ namespace {
 constexpr int kJisFirst = 0x21;
 constexpr int kJisCount = 94;  // 21h-7Eh for both bytes
 
-// The renderer asks for thousands of cells per frame, so every JIS code is
-// converted once, the first time any is asked for.
-const std::vector<char32_t>& JisTable() {
-  static std::vector<char32_t> table;
-  if (!table.empty()) return table;
-  table.assign(kJisCount * kJisCount, 0);
-  for (int r = 0; r < kJisCount; ++r) {
-    for (int c = 0; c < kJisCount; ++c) {
-      uint16_t sjis = JisToSjisCode(uint16_t(((kJisFirst + r) << 8) | (kJisFirst + c)));
-      char pair[2] = {char(sjis >> 8), char(sjis & 0xFF)};
-      std::string utf8;
-      if (!IconvConvert(IconvDir::kSjisToUtf8, std::string_view(pair, 2), &utf8)) continue;
-      // One character of UTF-8 back to a code point.
-      const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
-      char32_t cp = 0;
-      if (utf8.size() == 1) cp = u[0];
-      else if (utf8.size() == 2) cp = char32_t(((u[0] & 0x1F) << 6) | (u[1] & 0x3F));
-      else if (utf8.size() == 3) cp = char32_t(((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
-      else if (utf8.size() == 4)
-        cp = char32_t(((u[0] & 0x07) << 18) | ((u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F));
-      table[size_t(r * kJisCount + c)] = cp;
-    }
-  }
+constexpr char32_t kNotYet = 0xFFFFFFFF;
+
+// One JIS code through the converter, as a code point (0: none).
+char32_t ConvertJis(uint16_t jis) {
+  uint16_t sjis = JisToSjisCode(jis);
+  char pair[2] = {char(sjis >> 8), char(sjis & 0xFF)};
+  std::string utf8;
+  if (!IconvConvert(IconvDir::kSjisToUtf8, std::string_view(pair, 2), &utf8)) return 0;
+  // One character of UTF-8 back to a code point.
+  const auto* u = reinterpret_cast<const unsigned char*>(utf8.data());
+  if (utf8.size() == 1) return u[0];
+  if (utf8.size() == 2) return char32_t(((u[0] & 0x1F) << 6) | (u[1] & 0x3F));
+  if (utf8.size() == 3) return char32_t(((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
+  if (utf8.size() == 4)
+    return char32_t(((u[0] & 0x07) << 18) | ((u[1] & 0x3F) << 12) | ((u[2] & 0x3F) << 6) | (u[3] & 0x3F));
+  return 0;
+}
+
+// The renderer asks for thousands of cells per frame, so each JIS code is
+// converted once, the first time it is asked for: a screen shows a few dozen
+// of them, and converting all 8836 up front held up the first frame.
+std::vector<char32_t>& JisTable() {
+  static std::vector<char32_t> table(kJisCount * kJisCount, kNotYet);
   return table;
 }
 
@@ -58,7 +58,9 @@ char32_t JisToUnicode(uint16_t jis) {
   int r = (jis >> 8) - kJisFirst;
   int c = (jis & 0xFF) - kJisFirst;
   if (r < 0 || r >= kJisCount || c < 0 || c >= kJisCount) return 0;
-  return JisTable()[size_t(r * kJisCount + c)];
+  char32_t& cp = JisTable()[size_t(r * kJisCount + c)];
+  if (cp == kNotYet) cp = ConvertJis(jis);
+  return cp;
 }
 
 const char* Sj(const char* utf8_literal) {
