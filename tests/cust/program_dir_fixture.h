@@ -13,15 +13,13 @@
 
 #include "common/configblock.h"
 #include "cust/patch_image.h"
+#include "../support/file_bytes.h"
 
 namespace zol::test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+inline std::string ReadBytes(const fs::path& p) { return ReadFileBytes(p); }
 
 inline void WriteBytes(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));

@@ -15,6 +15,7 @@
 
 #include "common/configblock.h"
 #include "core_fixture.h"
+#include "../../support/file_bytes.h"
 
 extern char** environ;
 
@@ -24,8 +25,8 @@ namespace {
 const std::string kExe = std::string(ZOL_PROGRAM_DIR) + "/ZOLMAIN.EXE";
 
 std::vector<char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = test::ReadFileBytes(path);
+  return std::vector<char>(bytes.begin(), bytes.end());
 }
 
 size_t CountOf(const std::vector<char>& data, const std::string& what, size_t* first) {

@@ -15,15 +15,13 @@
 #include "sandbox.h"
 #include "screen_cells.h"
 #include "tmux_session.h"
+#include "../../support/file_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string ReadText(const fs::path& p) { return zol::test::ReadFileBytes(p); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
   size_t at = text.find("\n" + from + "\n");
