@@ -151,6 +151,32 @@ TEST_F(CopyE2E, AMoveAcrossTwoDrives) {
   Quit();
 }
 
+TEST_F(CopyE2E, ATwoLevelTreeCopiedToAnotherDrive) {
+  File(C("SRC/A.TXT"), 10, 'a');
+  File(C("SRC/X/B.TXT"), 20, 'b');
+  File(C("SRC/X/Y/C.TXT"), 30, 'c');
+  Start(C("SRC").string());
+  Press("C");
+  ASSERT_NE(screen_.find("ディレクトリのコピーを行います"), std::string::npos) << screen_;
+  Press("Enter");
+  ASSERT_NE(TmuxSession::Line(screen_, 0).find("コピー先ディレクトリを指定して下さい。"), std::string::npos) << screen_;
+  Press("d");
+  Press("Enter");
+  Answer("処理が正常に終了しました。", "Enter");
+  EXPECT_EQ(Read(D("A.TXT")), std::string(10, 'a'));
+  EXPECT_EQ(Read(D("X/B.TXT")), std::string(20, 'b'));
+  EXPECT_EQ(Read(D("X/Y/C.TXT")), std::string(30, 'c'));
+  EXPECT_TRUE(fs::exists(C("SRC/X/Y/C.TXT")));
+  // D:'s tree shows the new directories.
+  Press("l");
+  Press("d");
+  std::string tree;
+  for (int r = 2; r < 22; ++r) tree += TmuxSession::Line(screen_, r).substr(0, 40) + "\n";
+  EXPECT_NE(tree.find("X"), std::string::npos) << screen_;
+  EXPECT_NE(tree.find("Y"), std::string::npos) << screen_;
+  Quit();
+}
+
 TEST_F(CopyE2E, TheSameNameQuestionAnsweredT) {
   File(C("SRC/NEWER.TXT"), 5, 'n', 2024, 1, 1, 0, 0);
   File(C("SRC/OLDER.TXT"), 5, 'o', 2000, 1, 1, 0, 0);
