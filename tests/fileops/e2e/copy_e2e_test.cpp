@@ -167,13 +167,11 @@ TEST_F(CopyE2E, ATwoLevelTreeCopiedToAnotherDrive) {
   EXPECT_EQ(Read(D("X/B.TXT")), std::string(20, 'b'));
   EXPECT_EQ(Read(D("X/Y/C.TXT")), std::string(30, 'c'));
   EXPECT_TRUE(fs::exists(C("SRC/X/Y/C.TXT")));
-  // D:'s tree shows the new directories.
+  // D:'s tree shows the new directories, Y below X.
   Press("l");
   Press("d");
-  std::string tree;
-  for (int r = 2; r < 22; ++r) tree += TmuxSession::Line(screen_, r).substr(0, 40) + "\n";
-  EXPECT_NE(tree.find("X"), std::string::npos) << screen_;
-  EXPECT_NE(tree.find("Y"), std::string::npos) << screen_;
+  EXPECT_NE(TmuxSession::Line(screen_, 3).find("└───X"), std::string::npos) << screen_;
+  EXPECT_NE(TmuxSession::Line(screen_, 4).find("    └───Y"), std::string::npos) << screen_;
   Quit();
 }
 
