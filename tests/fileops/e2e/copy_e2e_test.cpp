@@ -1,6 +1,7 @@
 // Copy and move of marked files through `zol` in a real terminal: marks in
 // two directories, drives mapped with ZOL_DRIVES, the same-name question,
-// a full disk (a tmpfs of 64 KB) answered N and D.
+// a full disk (a tmpfs of 64 KB) answered N and D; Cpydir of a tree to
+// another drive.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
