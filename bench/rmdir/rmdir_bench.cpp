@@ -74,16 +74,37 @@ double ToolMs(std::vector<std::string> args) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_RemoveDirectories10000Files(benchmark::State& state) {
-  char tmpl[] = "/tmp/zol-rmdir-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  const fs::path root = tmpl;
-  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-  const fs::path drive = root / "drive";
-  fs::create_directories(drive);
-  zol::bench::StartOn(drive);
+// One benchmark's run: a directory of its own with drive C: in it, RETURN
+// for every question; Finish reports the times per iteration and their ratio.
+struct BenchRun {
+  explicit BenchRun(void (*settings)(zol::ConfigBlock&) = nullptr) {
+    char tmpl[] = "/tmp/zol-dirs-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    root = tmpl;
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    drive = root / "drive";
+    fs::create_directories(drive);
+    zol::bench::StartOn(drive, settings);
+    platform::KbdSetSource(&keys);
+  }
+  void Finish(benchmark::State& state, const char* ours, double oursMs, const char* tool, double toolMs,
+              const char* ratio) {
+    platform::KbdSetSource(nullptr);
+    const double n = double(state.iterations());
+    state.counters[ours] = oursMs / n;
+    state.counters[tool] = toolMs / n;
+    state.counters[ratio] = toolMs > 0 ? oursMs / toolMs : 0;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root, drive;
   ReturnKeys keys;
-  platform::KbdSetSource(&keys);
+};
+
+void BM_RemoveDirectories10000Files(benchmark::State& state) {
+  BenchRun run;
+  const fs::path& root = run.root;
+  const fs::path& drive = run.drive;
   double rmdirMs = 0, rmMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,27 +123,16 @@ void BM_RemoveDirectories10000Files(benchmark::State& state) {
     rmMs += ToolMs({"rm", "-r", (root / "copy").string()});
     state.ResumeTiming();
   }
-  platform::KbdSetSource(nullptr);
-  const double n = double(state.iterations());
-  state.counters["rmdir_ms"] = rmdirMs / n;
-  state.counters["rm_ms"] = rmMs / n;
-  state.counters["rmdir_over_rm"] = rmMs > 0 ? rmdirMs / rmMs : 0;
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  run.Finish(state, "rmdir_ms", rmdirMs, "rm_ms", rmMs, "rmdir_over_rm");
 }
 BENCHMARK(BM_RemoveDirectories10000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CopyDirectories10000Files(benchmark::State& state) {
-  char tmpl[] = "/tmp/zol-cpydir-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) std::abort();
-  const fs::path root = tmpl;
-  setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-  const fs::path drive = root / "drive";
-  fs::create_directories(drive);
-  zol::bench::StartOn(drive, [](zol::ConfigBlock& c) { c.TextBackup = 0; });
+  // The list of 501 paths needs more than the 290 bytes left after a saved screen.
+  BenchRun run([](zol::ConfigBlock& c) { c.TextBackup = 0; });
+  const fs::path& root = run.root;
+  const fs::path& drive = run.drive;
   MakeTree(drive / "T");
-  ReturnKeys keys;
-  platform::KbdSetSource(&keys);
   double cpydirMs = 0, cpMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -149,13 +159,7 @@ void BM_CopyDirectories10000Files(benchmark::State& state) {
     cpMs += ToolMs({"cp", "-r", (drive / "T").string(), (root / "cp-out").string()});
     state.ResumeTiming();
   }
-  platform::KbdSetSource(nullptr);
-  const double n = double(state.iterations());
-  state.counters["cpydir_ms"] = cpydirMs / n;
-  state.counters["cp_ms"] = cpMs / n;
-  state.counters["cpydir_over_cp"] = cpMs > 0 ? cpydirMs / cpMs : 0;
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  run.Finish(state, "cpydir_ms", cpydirMs, "cp_ms", cpMs, "cpydir_over_cp");
 }
 BENCHMARK(BM_CopyDirectories10000Files)->Unit(benchmark::kMillisecond)->Iterations(5);
 
