@@ -17,9 +17,6 @@ namespace zol {
 
 namespace {
 
-constexpr uint32_t kEmsPageBytes = 16384;
-constexpr uint16_t kFramePages = 4;
-
 // The macro texts' work area, an MS-DOS block for one expansion.
 class MacroArea {
  public:
@@ -45,11 +42,7 @@ std::string StartDir() {
 
 }  // namespace
 
-uint32_t CommandListLimit() {
-  if (!g_Panel.ems.inUse) return kEmsPageBytes;
-  const uint16_t pages = g_Panel.ems.launcherPages < kFramePages ? g_Panel.ems.launcherPages : kFramePages;
-  return kEmsPageBytes * pages;
-}
+uint32_t CommandListLimit() { return LauncherBlockBytes(); }
 
 int16_t ExpandCommandList(int16_t pane, int16_t row, const std::vector<std::string>& trailing, std::string* list) {
   MacroArea area;

@@ -21,7 +21,16 @@ namespace {
   std::exit(kLauncherLostExitCode);
 }
 
+constexpr uint32_t kEmsPageBytes = 16384;
+constexpr uint16_t kFramePages = 4;
+
 }  // namespace
+
+uint32_t LauncherBlockBytes() {
+  if (!g_Panel.ems.inUse) return kEmsPageBytes;
+  const uint16_t pages = g_Panel.ems.launcherPages < kFramePages ? g_Panel.ems.launcherPages : kFramePages;
+  return kEmsPageBytes * pages;
+}
 
 LauncherAccess::LauncherAccess(Extent extent) : extent_(extent) {
   bool mapped = extent_ == kAllPages ? EmsMapLauncher(g_Panel.ems) : EmsMapLauncherFirst(g_Panel.ems);

@@ -7,11 +7,17 @@
 // removed or cut short): a mapping that fails ends the run at once, with a
 // message and the terminal given back, instead of touching an unmapped frame.
 #pragma once
+#include <cstdint>
 
 namespace zol {
 
 // The exit code of a run whose launcher pages have gone.
 constexpr int kLauncherLostExitCode = 3;
+
+// Bytes of the LauncherBlock reachable while all its pages are mapped: one
+// block of 16,384 bytes without EMS, else the launcher's pages that the
+// page frame holds.
+uint32_t LauncherBlockBytes();
 
 class LauncherAccess {
  public:

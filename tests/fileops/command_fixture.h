@@ -49,6 +49,19 @@ inline std::vector<uint16_t> Typing(const char* text, size_t clear = 0) {
   return out;
 }
 
+// The keys of a switch dialog: the rows to turn over (0-3), then RETURN.
+inline std::vector<uint16_t> Switches(std::initializer_list<int> rows) {
+  std::vector<uint16_t> k;
+  int at = 0;
+  for (int row : rows) {
+    k.insert(k.end(), size_t(row - at), kDownKey);
+    at = row;
+    k.push_back(kRightKey);
+  }
+  k.push_back(kReturnKey);
+  return k;
+}
+
 // Exit codes of a child.
 constexpr int kChildSkipped = 77;
 

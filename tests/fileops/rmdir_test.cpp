@@ -15,18 +15,6 @@ class RemoveDirTest : public FileCommandTest {
     MakeFile("A/B/B1.TXT", 1);
     MakeFile("KEEP/K.TXT", 1);
   }
-  // Switch keys: the rows to turn over (0-3), then RETURN.
-  static std::vector<uint16_t> Switches(std::initializer_list<int> rows) {
-    std::vector<uint16_t> k;
-    int at = 0;
-    for (int row : rows) {
-      k.insert(k.end(), size_t(row - at), kDownKey);
-      at = row;
-      k.push_back(kRightKey);
-    }
-    k.push_back(kReturnKey);
-    return k;
-  }
   // The panel in dir, the drive with a tree file (so that the tree in
   // memory is what the command left, not read anew).
   void OpenSaved(const char* dir) {

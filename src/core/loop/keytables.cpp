@@ -14,6 +14,7 @@
 #include "fileops/drive/driveinfo.h"
 #include "fileops/attributes.h"
 #include "fileops/delete.h"
+#include "fileops/dircopy.h"
 #include "fileops/fileops.h"
 #include "fileops/makedir.h"
 #include "fileops/rename.h"
@@ -45,7 +46,7 @@ uint8_t HandOverKey(int16_t action, const char* setting) { return HandOverSettin
 uint8_t CopyKey(uint16_t shift) {
   NoteFileCursor();
   SaveForReturn();
-  if (Shifted(shift) && InTree()) return PrepareDirectoryCopy(g_Loop.activePane, shift, g_Loop.cursorRow);
+  if (Shifted(shift) && InTree()) return PrepareDirCopy(NodeUnderCursor());
   return PrepareCopy(g_Loop.activePane, g_FileList.cursorEntry);
 }
 

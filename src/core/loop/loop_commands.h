@@ -14,10 +14,6 @@ namespace zol {
 constexpr int16_t kNotBuilt = 0x7F00;
 
 
-// Directory commands.
-uint8_t PrepareDirectoryCopy(int16_t pane, uint16_t shift, int16_t treeRow);
-uint8_t CopyDirectories(int16_t pane, const char* path);
-
 // The Sort command with its dialog.
 uint8_t SortCommand(int16_t pane);
 

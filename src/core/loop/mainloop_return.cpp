@@ -11,6 +11,7 @@
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
 #include "core/banner.h"
+#include "fileops/dircopy.h"
 #include "fileops/driveselect.h"
 #include "dialogs/catalogue.h"
 #include "platform/sjis/sjis.h"

@@ -1,6 +1,7 @@
 // Copy and move of marked files through `zol` in a real terminal: marks in
 // two directories, drives mapped with ZOL_DRIVES, the same-name question,
-// a full disk (a tmpfs of 64 KB) answered N and D.
+// a full disk (a tmpfs of 64 KB) answered N and D; Cpydir of a tree to
+// another drive.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -148,6 +149,30 @@ TEST_F(CopyE2E, AMoveAcrossTwoDrives) {
   EXPECT_EQ(Read(D("B.TXT")), std::string(70000, 'b'));
   EXPECT_FALSE(fs::exists(C("SRC/A.TXT")));
   EXPECT_FALSE(fs::exists(C("SRC/B.TXT")));
+  Quit();
+}
+
+TEST_F(CopyE2E, ATwoLevelTreeCopiedToAnotherDrive) {
+  File(C("SRC/A.TXT"), 10, 'a');
+  File(C("SRC/X/B.TXT"), 20, 'b');
+  File(C("SRC/X/Y/C.TXT"), 30, 'c');
+  Start(C("SRC").string());
+  Press("C");
+  ASSERT_NE(screen_.find("ディレクトリのコピーを行います"), std::string::npos) << screen_;
+  Press("Enter");
+  ASSERT_NE(TmuxSession::Line(screen_, 0).find("コピー先ディレクトリを指定して下さい。"), std::string::npos) << screen_;
+  Press("d");
+  Press("Enter");
+  Answer("処理が正常に終了しました。", "Enter");
+  EXPECT_EQ(Read(D("A.TXT")), std::string(10, 'a'));
+  EXPECT_EQ(Read(D("X/B.TXT")), std::string(20, 'b'));
+  EXPECT_EQ(Read(D("X/Y/C.TXT")), std::string(30, 'c'));
+  EXPECT_TRUE(fs::exists(C("SRC/X/Y/C.TXT")));
+  // D:'s tree shows the new directories, Y below X.
+  Press("l");
+  Press("d");
+  EXPECT_NE(TmuxSession::Line(screen_, 3).find("└───X"), std::string::npos) << screen_;
+  EXPECT_NE(TmuxSession::Line(screen_, 4).find("    └───Y"), std::string::npos) << screen_;
   Quit();
 }
 
