@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -222,15 +223,24 @@ TEST_F(World, HandlesOfKilledLaunchersAreReclaimedAtTheNextStart) {
     Wait(pid);
   }
   EXPECT_EQ(EmsHandleFiles().size(), 1u) << "each start reclaims the handle of the launcher killed before";
-  // Left by something that died too, and the history page, which stays.
+  // Left by something that died too (held, as this driver marks a handle),
+  // the history page, and a handle of an earlier driver that holds no lock
+  // (its session may still run): only the first goes.
   WriteFile(emm_ + "/200.pages", std::string(16384, '\0'));
+  struct stat held {};
+  ASSERT_EQ(stat((emm_ + "/200.pages").c_str(), &held), 0);
+  uint64_t ino = held.st_ino;
+  WriteFile(emm_ + "/200.held", std::string(reinterpret_cast<const char*>(&ino), sizeof ino));
   WriteFile(emm_ + "/201.pages", std::string(16384, '\0'));
   WriteFile(emm_ + "/201.name", "_ZOLHIS_");
+  WriteFile(emm_ + "/202.pages", std::string(16384, '\0'));
   std::remove((fx_ + "/count").c_str());
   std::remove((fx_ + "/step-1.txt").c_str());
   Finished f = Launch();
   EXPECT_EQ(f.ExitCode(), 0) << f.err;
-  EXPECT_EQ(EmsHandleFiles(), std::vector<std::string>{"201.pages"});
+  std::vector<std::string> left = EmsHandleFiles();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"201.pages", "202.pages"}));
 }
 
 TEST_F(World, ListFileDirectoryIsThePrivateDirectoryOnADrive) {

@@ -56,7 +56,9 @@ uint8_t EmmFindName(const uint8_t name[8], uint16_t* handle);
 uint8_t EmmFreePages(uint16_t* pages);
 // Not a LIM function: frees every unnamed handle whose owner has ended (a
 // handle is held by the process that allocated it for as long as that
-// process lives). Named handles stay, as they are meant to be found again
+// process lives). A handle made by a driver that holds none (an earlier
+// version, whose session may still be running) is never taken for
+// abandoned. Named handles stay, as they are meant to be found again
 // by a later process (the history page). The launcher calls it when it
 // starts, so that launchers that were killed leave nothing behind. The
 // number of handles freed.

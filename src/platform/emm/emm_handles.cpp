@@ -37,6 +37,41 @@ void ReadName(uint16_t handle, uint8_t name[8]) {
   close(fd);
 }
 
+// Marks a handle as held by a driver that locks its pages file for as long as
+// its owner lives: the lock of a handle without the mark (one made by an
+// earlier driver that takes no lock, still in use by a session of it) says
+// nothing about its owner. The mark names the pages file, so a stale one
+// never vouches for a later file under the same number.
+void MarkHeld(uint16_t handle, int pages_fd) {
+  struct stat st;
+  if (fstat(pages_fd, &st) != 0) return;
+  uint64_t ino = uint64_t(st.st_ino);
+  int fd = openat(DirFd(), emm::HeldFile(handle).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  bool ok = write(fd, &ino, sizeof ino) == ssize_t(sizeof ino);
+  close(fd);
+  if (!ok) unlinkat(DirFd(), emm::HeldFile(handle).c_str(), 0);
+}
+
+bool MarkedHeld(uint16_t handle, int pages_fd) {
+  struct stat st;
+  if (fstat(pages_fd, &st) != 0) return false;
+  int fd = openat(DirFd(), emm::HeldFile(handle).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  uint64_t ino = 0;
+  bool ok = read(fd, &ino, sizeof ino) == ssize_t(sizeof ino);
+  close(fd);
+  return ok && ino == uint64_t(st.st_ino);
+}
+
+// Removes the files of a handle, its pages last (under the lock).
+bool RemoveHandle(uint16_t handle) {
+  emm::UnmapHandle(handle);
+  unlinkat(DirFd(), emm::NameFile(handle).c_str(), 0);
+  unlinkat(DirFd(), emm::HeldFile(handle).c_str(), 0);
+  return unlinkat(DirFd(), emm::PagesFile(handle).c_str(), 0) == 0;
+}
+
 // The handles that exist, lowest first, from one listing of the directory.
 std::vector<uint16_t> ListHandles() {
   std::vector<uint16_t> handles;
@@ -112,6 +147,7 @@ uint8_t EmmAllocate(uint16_t pages, uint16_t* handle) {
       return kEmsErrNoPages;
     }
     emm::Hold(h, fd);
+    MarkHeld(h, fd);
     close(fd);
     unlinkat(DirFd(), emm::NameFile(h).c_str(), 0);  // a stale name must not stick to a new handle
     *handle = h;
@@ -129,11 +165,9 @@ uint8_t EmmFree(uint16_t handle) {
     emm::Release(handle);
     return kEmsErrBadHandle;
   }
-  emm::UnmapHandle(handle);
-  unlinkat(DirFd(), emm::NameFile(handle).c_str(), 0);
-  int r = unlinkat(DirFd(), emm::PagesFile(handle).c_str(), 0);
+  bool removed = RemoveHandle(handle);
   emm::Release(handle);
-  return r == 0 ? kEmsOk : kEmsErrSoftware;
+  return removed ? kEmsOk : kEmsErrSoftware;
 }
 
 int EmmFreeAbandoned() {
@@ -147,12 +181,8 @@ int EmmFreeAbandoned() {
     if (!IsNullName(name)) continue;
     int fd = openat(DirFd(), emm::PagesFile(h).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) continue;
-    // The lock is free: the process that allocated it has ended.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      emm::UnmapHandle(h);
-      unlinkat(DirFd(), emm::NameFile(h).c_str(), 0);
-      if (unlinkat(DirFd(), emm::PagesFile(h).c_str(), 0) == 0) ++freed;
-    }
+    // A held handle whose lock is free: the process that allocated it has ended.
+    if (MarkedHeld(h, fd) && flock(fd, LOCK_EX | LOCK_NB) == 0 && RemoveHandle(h)) ++freed;
     close(fd);
   }
   return freed;

@@ -127,6 +127,7 @@ void Release(uint16_t handle) {
 
 std::string PagesFile(uint16_t handle) { return std::to_string(handle) + ".pages"; }
 std::string NameFile(uint16_t handle) { return std::to_string(handle) + ".name"; }
+std::string HeldFile(uint16_t handle) { return std::to_string(handle) + ".held"; }
 
 int OpenPages(uint16_t handle, int* pages) {
   int dir = DirFd();

@@ -1,5 +1,6 @@
 // Inside the driver: the handle directory and its files. Handle N keeps its
-// pages in "N.pages" (N x 16 KiB) and its name in "N.name" (8 bytes); "lock"
+// pages in "N.pages" (N x 16 KiB), its name in "N.name" (8 bytes) and, while
+// its owner holds it, "N.held" (the pages file's inode number); "lock"
 // serialises allocation, freeing and naming between processes.
 #pragma once
 #include <sys/stat.h>
@@ -31,6 +32,7 @@ class StoreLock {
 
 std::string PagesFile(uint16_t handle);
 std::string NameFile(uint16_t handle);
+std::string HeldFile(uint16_t handle);
 
 // Pages of an existing handle; -1 when the handle does not exist.
 int HandlePageCount(uint16_t handle);

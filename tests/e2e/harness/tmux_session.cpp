@@ -30,6 +30,27 @@ void PanesOf(const std::string& list, std::vector<int>* running, std::vector<int
   }
 }
 
+bool Names(const std::vector<std::string>& env, const std::string& name) {
+  for (const std::string& e : env)
+    if (e.rfind(name + "=", 0) == 0) return true;
+  return false;
+}
+
+// The session's own EMS and runtime directories in `dir`, for what `options`
+// leaves to the defaults. False when one cannot be made.
+bool AddPrivateState(const std::string& dir, const SessionOptions& options, std::vector<std::string>* env) {
+  if (options.share_user_state) return true;
+  std::error_code ec;
+  if (!Names(options.env, "ZOL_EMM_DIR")) env->push_back("ZOL_EMM_DIR=" + dir + "/emm");
+  if (!Names(options.env, "XDG_RUNTIME_DIR")) {
+    std::filesystem::create_directory(dir + "/run", ec);
+    std::filesystem::permissions(dir + "/run", std::filesystem::perms::owner_all, ec);
+    if (ec) return false;
+    env->push_back("XDG_RUNTIME_DIR=" + dir + "/run");
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<TmuxSession> TmuxSession::Start(const std::vector<std::string>& argv,
@@ -70,7 +91,12 @@ std::unique_ptr<TmuxSession> TmuxSession::StartWords(const std::string& words, c
   command += " TERM=xterm-256color LANG=C.UTF-8 LC_ALL=C.UTF-8";
   std::string asan = LeakCheckOff(options.env);
   if (!asan.empty()) command += " " + ShellQuote(asan);
-  for (const std::string& e : options.env) command += " " + ShellQuote(e);
+  std::vector<std::string> env = options.env;
+  if (!AddPrivateState(s->dir_, options, &env)) {
+    std::fprintf(stderr, "no runtime directory for the session\n");
+    return nullptr;
+  }
+  for (const std::string& e : env) command += " " + ShellQuote(e);
   command += words;
   // The shell behind the command writes down how it ended (tmux itself does
   // not always know).

@@ -12,7 +12,8 @@
 //
 // Link zol_e2e_harness (tests/e2e/CMakeLists.txt) to use it. Every session
 // has its own tmux server (its own socket in a temporary directory), so
-// tests may run in parallel. The command runs with
+// tests may run in parallel, and its own EMS and runtime directory (see
+// SessionOptions). The command runs with
 // TERM=xterm-256color and a UTF-8 locale (C.UTF-8) at 80 x 25 unless told
 // otherwise, with the leak check of sanitized programs off unless the
 // options set ASAN_OPTIONS; the pane stays after the command ends, exactly
@@ -34,6 +35,11 @@ struct SessionOptions {
   std::vector<std::string> env;    // extra "NAME=value" for the command
   std::vector<std::string> unset;  // names taken out of the command's environment
   std::string cwd;                 // working directory; empty: the test's
+  // Every session gets an EMS directory (ZOL_EMM_DIR) and a runtime
+  // directory (XDG_RUNTIME_DIR) of its own, unless `env` names them or the
+  // test means to meet the user's own sessions: one test's launchers then
+  // never reclaim, reuse or name another's pages.
+  bool share_user_state = false;
 };
 
 class TmuxSession {

@@ -64,6 +64,43 @@ TEST_F(SessionTest, TheCommandGetsItsDirectoryAndEnvironmentAndItsLastScreenStay
   for (size_t r = 2; r < rows.size(); ++r) EXPECT_EQ(rows[r], "") << "row " << r;
 }
 
+// Sessions side by side must not meet in the user's EMS and runtime
+// directories unless a test asks for that.
+TEST_F(SessionTest, EachSessionHasItsOwnEmsAndRuntimeDirectoryUnlessToldOtherwise) {
+  setenv("ZOL_EMM_DIR", "/users/own/emm", 1);
+  setenv("XDG_RUNTIME_DIR", "/users/own/run", 1);
+  const std::string show = "echo \"E=$ZOL_EMM_DIR\"; echo \"R=$XDG_RUNTIME_DIR\"; stat -c %a \"$XDG_RUNTIME_DIR\"";
+  auto shown = [&](const e2e::SessionOptions& options) {
+    auto s = TmuxSession::StartShell(show, options);
+    EXPECT_TRUE(s);
+    int status = -1;
+    if (!s || !s->WaitEnded(&status)) return std::vector<std::string>{};
+    std::vector<std::string> rows = s->Rows();
+    rows.resize(3);
+    return rows;
+  };
+  std::vector<std::string> first = shown({}), second = shown({});
+  e2e::SessionOptions given;
+  given.env = {"ZOL_EMM_DIR=" + (dir_ / "emm").string()};
+  std::vector<std::string> named = shown(given);
+  e2e::SessionOptions sharing;
+  sharing.share_user_state = true;
+  std::vector<std::string> shared = shown(sharing);
+  unsetenv("ZOL_EMM_DIR");
+  unsetenv("XDG_RUNTIME_DIR");
+
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].rfind("E=/tmp/", 0), 0u) << first[0];
+  EXPECT_EQ(first[1].rfind("R=/tmp/", 0), 0u) << first[1];
+  EXPECT_EQ(first[2], "700");
+  EXPECT_NE(first[0], second[0]);
+  EXPECT_NE(first[1], second[1]);
+  EXPECT_EQ(named[0], "E=" + (dir_ / "emm").string());
+  EXPECT_EQ(named[1].rfind("R=/tmp/", 0), 0u) << named[1];
+  EXPECT_EQ(shared[0], "E=/users/own/emm");
+  EXPECT_EQ(shared[1], "R=/users/own/run");
+}
+
 TEST_F(SessionTest, SanitizerLeakChecksAreOffUnlessTheCallerSaysOtherwise) {
   const char* ours = getenv("ASAN_OPTIONS");
   const std::string added = std::string(ours && *ours ? std::string(ours) + ":" : "") + "detect_leaks=0";

@@ -1,8 +1,10 @@
 // Handles belong to the process that allocated them while it lives: one
 // whose owner has died is reclaimed, and an owner never frees or maps a
 // handle that is no longer its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +72,37 @@ TEST_F(EmmTest, HandlesWhoseOwnerEndedAreFreedNamedAndLiveOnesStay) {
   EXPECT_TRUE(Exists(mine));
   EXPECT_TRUE(Exists(live.handle));
   EXPECT_EQ(EmmFreeAbandoned(), 0);
+}
+
+// Sessions of an earlier driver, which holds no lock on its handles, may
+// share the directory: their pages are still in use and must not be freed
+// under them (nor their numbers handed to a new launcher).
+TEST_F(EmmTest, HandlesThatNoDriverEverHeldAreNotReclaimed) {
+  auto dead = Peer({"alloc", "", "1"});
+  ASSERT_TRUE(dead.Exited0()) << dead.out;
+  uint16_t dead_handle = uint16_t(std::stoi(dead.out));
+  auto pages_file = [this](int h) { return dir_ + "/" + std::to_string(h) + ".pages"; };
+  // An unmarked handle as an earlier driver leaves it, and one whose mark
+  // belongs to an earlier file under its number.
+  const int unmarked = 200, stale = 201;
+  for (int h : {unmarked, stale}) {
+    int fd = open(pages_file(h).c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, kEmsPageSize), 0);
+    close(fd);
+  }
+  struct stat other {};
+  ASSERT_EQ(stat(pages_file(unmarked).c_str(), &other), 0);
+  uint64_t other_ino = other.st_ino;
+  int mark = open((dir_ + "/" + std::to_string(stale) + ".held").c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(mark, 0);
+  ASSERT_EQ(write(mark, &other_ino, sizeof other_ino), ssize_t(sizeof other_ino));
+  close(mark);
+
+  EXPECT_EQ(EmmFreeAbandoned(), 1);
+  EXPECT_FALSE(Exists(dead_handle));
+  EXPECT_TRUE(Exists(unmarked));
+  EXPECT_TRUE(Exists(stale));
 }
 
 TEST_F(EmmTest, AnOwnerNeverFreesOrMapsTheNumberOfAHandleItLost) {
