@@ -1,7 +1,8 @@
 // How much a file manager costs while it waits for a key: CPU time and
 // wake-ups (voluntary context switches) per second over a quiet interval,
-// read from /proc, for ZOLMAIN.EXE under the launcher and for a peer file
-// manager, each in an 80 x 25 tmux window of its own.
+// read from /proc, for ZOLMAIN.EXE under the launcher (also with the macro
+// list shown) and for a peer file manager, each in an 80 x 25 tmux window
+// of its own.
 //
 //   idle_bench [--seconds N] [--peer NAME]
 //
@@ -190,17 +191,27 @@ int main(int argc, char** argv) {
   std::srand(unsigned(std::time(nullptr)));
 
   const std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
-  Idle zolIdle;
+  Idle zolIdle, listIdle;
   fs::path zolDir = MakeDir("zol");
   {
     Window w(zolDir, "cd " + Quote((zolDir / "home").string()) + " && " + Environment(zolDir) + Quote(zol));
     if (w.WaitFor("Ｚｏｌｉｘ", 15)) {
       std::this_thread::sleep_for(std::chrono::seconds(1));  // the first drawing and the tree scan
-      if (int pid = FindDescendant(w.PanePid(), "ZOLMAIN.EXE")) zolIdle = Measure(pid, seconds, ticks);
+      if (int pid = FindDescendant(w.PanePid(), "ZOLMAIN.EXE")) {
+        zolIdle = Measure(pid, seconds, ticks);
+        // Again with the macro list shown (GRPH latched by F12): the wait
+        // follows the shift state without looking at it.
+        w.Tmux("send-keys -t idle F12");
+        if (w.WaitFor("マクロ一覧", 5)) {
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          listIdle = Measure(pid, seconds, ticks);
+        }
+      }
     }
   }  // the window's server goes before its directory
   fs::remove_all(zolDir);
   Report("ZOLMAIN.EXE", zolIdle, seconds);
+  Report("  macro list", listIdle, seconds);
 
   if (peer.empty()) {
     std::printf("no peer file manager (mc, vifm, nnn) installed: nothing to compare with\n");

@@ -10,6 +10,7 @@
 
 #include "commands/command_list.h"
 #include "commands/command_list_parts.h"
+#include "commands/macro_list.h"
 #include "commands/panel_fields.h"
 #include "common/configblock.h"
 #include "core/launcher_access.h"
@@ -129,6 +130,7 @@ int16_t HandOver(int16_t action, int16_t pane, int16_t row, const char* text) {
     lb->request = request;
     StoreCommandList(lb, list);
   }
+  CloseMacroList();
   LeaveScreen(action);
   return kHandedOver;
 }

@@ -14,6 +14,7 @@ const int16_t* g_MacroCursor = nullptr;
 }  // namespace
 
 void BindMacroCursor(const int16_t* cursor) { g_MacroCursor = cursor; }
+int16_t BoundMacroCursor() { return g_MacroCursor ? *g_MacroCursor : 0; }
 
 void WritePanelFields(LauncherBlock* lb, int16_t pane, int16_t row) {
   const bool files = pane == kFilePane;
@@ -22,7 +23,7 @@ void WritePanelFields(LauncherBlock* lb, int16_t pane, int16_t row) {
   lb->activePane = files ? 1 : 0;
   lb->fileCursorRow = files ? row : 0;
   lb->fileCursorEntry = entry < 0 ? 0 : entry;
-  lb->macroCursor = g_MacroCursor ? *g_MacroCursor : 0;
+  lb->macroCursor = BoundMacroCursor();
   std::memcpy(lb->filePattern, g_Panel.filePattern, kPatternSize);
   std::memcpy(lb->sortKeys, Cfg().SortKey, 4);
 }

@@ -39,7 +39,9 @@ const char* KeysText() {
          "  CTRL+P                      from a SUBST drive to the directory it shows\n"
          "  CTRL+V                      quick view on or off\n"
          "  GRPH+A..Z, GRPH+RETURN      run a macro (SHIFT: the second set)\n"
-         "                              legacy: Alt+key; F12 holds GRPH until pressed again\n"
+         "                              legacy: Alt+key; F12 holds GRPH until pressed again,\n"
+         "                              SHIFT+F12 holds GRPH+SHIFT (the small letters)\n"
+         "  GRPH held                   the macro list (UP DOWN LEFT RIGHT move its cursor)\n"
          "The commands still being built ring the bell.\n";
 }
 

@@ -2,7 +2,7 @@
 // each key number reaches, with the condition it is bound to.
 #include <cstring>
 
-#include "commands/handover.h"
+#include "commands/commands.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/launcher_access.h"
@@ -154,8 +154,12 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
       return TreeRescanKey(pane);
     case kKeyK: case ShiftFunctionKey(5):
       return InTree() ? MakeDirectory(NodeUnderCursor()) : kCodeBell;
-    case kKeyP: case ShiftFunctionKey(8):
-      return Pack(pane, row);
+    case kKeyP: case ShiftFunctionKey(8): {
+      bool handedOver = false;
+      const uint8_t next = Pack(pane, row, &handedOver);
+      if (handedOver) g_Loop.handedOver = true;
+      return next;
+    }
     case kKeyU: case ShiftFunctionKey(9):
       SaveForReturn();
       return Unpack(pane, row);
@@ -202,11 +206,11 @@ uint8_t MacroKey(uint8_t code, uint16_t shift) {
   if (char letter = LetterOfKey(code)) {
     s.macroCursor = int16_t(letter - 'A');
     MacroListFollow(shift, s.prevShift);
-    return RunMacro(int16_t(s.macroCursor + (Shifted(shift) ? 26 : 0)));
+    return MacroFromLoop(int16_t(s.macroCursor + (Shifted(shift) ? 26 : 0)));
   }
   switch (code) {
     case kKeyReturn:
-      return RunMacro(int16_t(s.macroCursor + (Shifted(shift) ? 26 : 0)));
+      return MacroFromLoop(int16_t(s.macroCursor + (Shifted(shift) ? 26 : 0)));
     case kKeyLeft: s.macroCursor = wrap(s.macroCursor + 13); break;
     case kKeyRight: s.macroCursor = wrap(s.macroCursor - 13); break;
     case kKeyUp: s.macroCursor = wrap(s.macroCursor - 1); break;

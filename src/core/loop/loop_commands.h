@@ -1,6 +1,6 @@
 // Entry points the main loop calls for commands that later parts of the
 // system bring (copy and move, delete and rename, directory commands, sort
-// dialog, pack, search, macro list). Until a command
+// dialog, search). Until a command
 // exists its placeholder in loop_commands_later.cpp answers as a refusal,
 // so that its keys ring. A command that arrives takes its declaration into
 // its own header and its placeholder out of loop_commands_later.cpp (one
@@ -17,14 +17,7 @@ constexpr int16_t kNotBuilt = 0x7F00;
 // The Sort command with its dialog.
 uint8_t SortCommand(int16_t pane);
 
-// Pack and unpack.
-uint8_t Pack(int16_t pane, int16_t row);
-uint8_t Unpack(int16_t pane, int16_t row);
-
 // File search; it may change the active pane and the cursor row.
 uint8_t FindFiles(int16_t* pane, int16_t* row);
-
-// The macro list: shown while GRPH is held, following the macro cursor.
-void MacroListFollow(uint16_t shift, uint16_t prevShift);
 
 }  // namespace zol

@@ -7,11 +7,6 @@ namespace zol {
 
 uint8_t SortCommand(int16_t) { return kCodeBell; }
 
-uint8_t Pack(int16_t, int16_t) { return kCodeBell; }
-uint8_t Unpack(int16_t, int16_t) { return kCodeBell; }
-
 uint8_t FindFiles(int16_t*, int16_t*) { return kCodeBell; }
-
-void MacroListFollow(uint16_t, uint16_t) {}
 
 }  // namespace zol

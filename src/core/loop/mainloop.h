@@ -7,6 +7,7 @@
 // the rest of the loop's state is here.
 #pragma once
 #include <cstdint>
+#include "commands/macro_list.h"
 
 namespace zol {
 
@@ -17,7 +18,7 @@ constexpr uint8_t kQuitStay = 2;  // quit and stay in the directory shown last
 
 // The previous shift state after the start and after a transfer: no real
 // shift state has these bits, so the macro list sees a change.
-constexpr uint16_t kShiftUnknown = 0xFF01;
+constexpr uint16_t kShiftUnknown = kShiftRowUnknown;
 
 struct LoopState {
   int16_t activePane;   // 0 tree pane, 1 file pane

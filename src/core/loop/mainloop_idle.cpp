@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "commands/handover.h"
+#include "commands/macro_list.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/loop/loop_commands.h"

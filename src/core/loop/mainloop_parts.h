@@ -42,9 +42,6 @@ uint8_t UnderscoreKey();
 // --- RETURN and the drive selection (mainloop_return.cpp) ---
 uint8_t ReturnKey();
 uint8_t DriveSelection();
-// The first entry of the extension table from `from` on whose first bytes,
-// as many as the extension has, are the extension; -1 when none is left.
-int16_t NextAssociation(const char* extension, int16_t from);
 // A command setting as a terminated text: a slot of `slot` bytes may be
 // filled to its end without a terminator.
 void SettingText(char* out, int size, const char* setting, int slot);
@@ -56,7 +53,7 @@ uint8_t HandOverFromLoop(int16_t action, const char* text);
 // A command setting (`slot` bytes, maybe without a terminator) handed over.
 uint8_t HandOverSetting(int16_t action, const char* setting, int slot);
 
-// --- macros (mainloop_macro.cpp) ---
-uint8_t RunMacro(int16_t n);
+// The macro of index n handed over from the loop; nothing for an undefined one.
+uint8_t MacroFromLoop(int16_t n);
 
 }  // namespace zol

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands/handover.h"
+#include "commands/commands.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
 #include "core/loop/loop_commands.h"
@@ -26,8 +26,7 @@ namespace zol {
 
 namespace {
 
-constexpr int kExtBytes = 3;
-constexpr int kCommandBytes = kExtEntryLen - kExtBytes;
+constexpr int kCommandBytes = kExtEntryLen - kAssociationExtBytes;
 
 bool InTree() { return g_Loop.activePane == kTreePane; }
 
@@ -59,26 +58,13 @@ void SettingText(char* out, int size, const char* setting, int slot) {
   out[n] = 0;
 }
 
-int16_t NextAssociation(const char* extension, int16_t from) {
-  const size_t len = std::strlen(extension);
-  // Only the extension's own bytes are compared: NAME.C matches an entry COM.
-  if (len > size_t(kExtBytes)) return -1;
-  const ConfigBlock& cfg = Cfg();
-  for (int16_t i = from < 0 ? 0 : from; i < kExtEntries && cfg.ExtTable[i][0] != 0; ++i) {
-    if (std::memcmp(cfg.ExtTable[i], extension, len) == 0) return i;
-  }
-  return -1;
-}
-
 uint8_t ReturnKey() {
   const uint16_t pending = g_Panel.PendingOp;
   if (pending != 0) DrawTitleBanner();
   if (pending & (kPendingCopy | kPendingMove)) return CarryOutTransfer();
   if (pending & kPendingUnpack) {
-    char unpack[kCommandLen + 1];
-    SettingText(unpack, sizeof unpack, Cfg().Unpack, kCommandLen);
     char text[kCommandLen + 8];
-    std::snprintf(text, sizeof text, "%.16s $*", unpack);
+    UnpackTemplate(text, sizeof text);
     return HandOverFromLoop(kHandOverUnpack, text);
   }
   if (InTree()) return kCodeBell;
@@ -93,7 +79,7 @@ uint8_t ReturnKey() {
   // handed over: the next association, then the viewer.
   if (const char* dot = std::strchr(EntryAt(entry).name, '.')) {
     for (int16_t i = NextAssociation(dot + 1, 0); i >= 0; i = NextAssociation(dot + 1, int16_t(i + 1))) {
-      HandOverSetting(kHandOverView, Cfg().ExtTable[i] + kExtBytes, kCommandBytes);
+      HandOverSetting(kHandOverView, Cfg().ExtTable[i] + kAssociationExtBytes, kCommandBytes);
       if (g_Loop.handedOver) return kCodeWait;
     }
   }

@@ -133,7 +133,12 @@ void KbdPush(uint16_t key_code) {
   ++b.count;
 }
 
-void KbdSetShift(uint8_t shift) { B().shift = shift; }
+void KbdSetShift(uint8_t shift) {
+  // A waiting program follows the shift keys (the GRPH list opens and
+  // closes with them), so a change is news like a key.
+  if (shift != B().shift) KbdWake();
+  B().shift = shift;
+}
 
 void KbdSetHeld(uint8_t key, bool held) {
   if (key >= 128) return;

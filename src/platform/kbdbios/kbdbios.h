@@ -38,7 +38,7 @@ uint8_t KbdGroupState(uint8_t group);
 bool KbdWait(int timeout_ms);
 
 // How many times the source has woken the program: news that is not a key
-// (the terminal's size changed). A wait that sees it change ends early.
+// (the terminal's size changed, the shift state changed). A wait that sees it change ends early.
 uint32_t KbdWakeCount();
 
 // --- the feeding side (terminal decoder, key script, tests) ---
@@ -54,7 +54,7 @@ struct KbdSource {
 void KbdSetSource(KbdSource* source);  // null: no source (tests push keys)
 KbdSource* KbdGetSource();
 void KbdPush(uint16_t key_code);       // append to the buffer (drops when full)
-void KbdSetShift(uint8_t shift);       // the live shift state
+void KbdSetShift(uint8_t shift);       // the live shift state; a change wakes (KbdWake)
 // Key number `key` held (true) or released (false), for the group scan.
 void KbdSetHeld(uint8_t key, bool held);
 void KbdReleaseAll();                  // every key up (tests, a new source)

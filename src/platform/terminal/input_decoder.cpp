@@ -85,7 +85,10 @@ bool IsAsciiLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 
 }  // namespace
 
-uint8_t InputDecoder::Base() const { return latch_ ? kShiftGrph : 0; }
+uint8_t InputDecoder::Base() const {
+  if (!latch_) return 0;
+  return latch_shift_ ? uint8_t(kShiftGrph | kShiftShift) : kShiftGrph;
+}
 
 void InputDecoder::SetShift(uint8_t shift, std::vector<InputEvent>* out) {
   if (shift == shift_) return;
@@ -93,8 +96,16 @@ void InputDecoder::SetShift(uint8_t shift, std::vector<InputEvent>* out) {
   out->push_back({InputEvent::kShift, 0, shift});
 }
 
-void InputDecoder::ToggleLatch(std::vector<InputEvent>* out) {
-  latch_ = !latch_;
+void InputDecoder::ToggleLatch(bool with_shift, std::vector<InputEvent>* out) {
+  if (with_shift) {
+    // A terminal without key releases cannot hold SHIFT: it is latched too,
+    // switched by each SHIFT+F12 while GRPH stays latched.
+    latch_shift_ = latch_ ? !latch_shift_ : true;
+    latch_ = true;
+  } else {
+    latch_ = !latch_;
+    latch_shift_ = false;
+  }
   SetShift(uint8_t(Base() | (kitty_ ? kitty_mods_ : pulse_mods_)), out);
 }
 
@@ -343,7 +354,7 @@ size_t InputDecoder::DecodeCsi(size_t at, uint8_t extra, bool force, int64_t now
         case 11: case 12: case 13: case 14: case 15: key(uint8_t(kKeyF1 + (p0 - 11))); break;
         case 17: case 18: case 19: case 20: case 21: key(uint8_t(kKeyF1 + 5 + (p0 - 17))); break;
         case 24:
-          if (event == 1) ToggleLatch(out);
+          if (event == 1) ToggleLatch((mods & kShiftShift) != 0, out);
           break;
         case 57427: key(KeypadDigitKey(5)); break;
         default: break;  // bracketed-paste marks and keys the PC-98 lacks

@@ -3,7 +3,8 @@
 // without a terminal.
 //
 // Legacy input (xterm-style sequences, Alt as an ESC prefix): Alt+key is the
-// key with GRPH; F12 latches GRPH on and off; a lone ESC becomes the ESC key
+// key with GRPH; F12 latches GRPH on and off, SHIFT+F12 latches GRPH and
+// switches a latched SHIFT with it (the second set of GRPH keys); a lone ESC becomes the ESC key
 // when no byte follows within kEscTimeoutMs, and counts as held meanwhile.
 // Legacy input tells nothing of keys going up, so a key's modifiers show in
 // the shift state for kPulseMs after it (CTRL for ^R, SHIFT for 'A' or '*')
@@ -82,7 +83,8 @@ class InputDecoder {
   bool KittyModifier(uint32_t code, int event, std::vector<InputEvent>* out);
   void Deliver(const Key& k, int64_t now, std::vector<InputEvent>* out);
   void DeliverText(uint32_t cp, uint8_t mods, int event, int64_t now, std::vector<InputEvent>* out);
-  void ToggleLatch(std::vector<InputEvent>* out);
+  // F12 (with_shift false) or SHIFT+F12 pressed.
+  void ToggleLatch(bool with_shift, std::vector<InputEvent>* out);
   void SetShift(uint8_t shift, std::vector<InputEvent>* out);
   void Hold(uint8_t key, int64_t now, std::vector<InputEvent>* out);
   uint8_t Base() const;
@@ -94,6 +96,7 @@ class InputDecoder {
   int64_t discard_since_ = 0;  // when the last dropped byte arrived
   uint8_t shift_ = 0;
   bool latch_ = false;         // GRPH latched by F12
+  bool latch_shift_ = false;   // SHIFT latched with it by SHIFT+F12
   uint8_t pulse_mods_ = 0;     // legacy: modifiers of the last key
   int64_t pulse_until_ = -1;
   int held_key_ = -1;          // legacy: the key counted as held

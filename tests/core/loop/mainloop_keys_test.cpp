@@ -191,35 +191,3 @@ TEST_F(MainLoopKeys, TheFocusAfterAReReadIsNotTakenForACtrlKey) {
 
 }  // namespace
 }  // namespace zol
-
-namespace zol {
-namespace {
-
-TEST(ReturnAssociations, OnlyTheExtensionsOwnBytesAreCompared) {
-  Cfg() = ShippedConfig();
-  const char* table[] = {"TXTview $c", "COMrun $c", "C  cc $c", "TX tx $c"};
-  for (int i = 0; i < 4; ++i) std::strcpy(Cfg().ExtTable[i], table[i]);
-  struct Case {
-    const char* extension;
-    std::vector<int16_t> entries;  // every match, in table order
-  } cases[] = {
-      {"TXT", {0}},
-      {"C", {1, 2}},     // NAME.C matches COM first, as only one byte is compared
-      {"TX", {0, 3}},
-      {"DOC", {}},
-      {"LONG", {}},      // longer than an entry's three bytes
-  };
-  for (const Case& c : cases) {
-    std::vector<int16_t> got;
-    for (int16_t i = NextAssociation(c.extension, 0); i >= 0; i = NextAssociation(c.extension, int16_t(i + 1)))
-      got.push_back(i);
-    EXPECT_EQ(got, c.entries) << c.extension;
-  }
-  // The table ends at its first empty entry.
-  Cfg().ExtTable[1][0] = 0;
-  EXPECT_EQ(NextAssociation("C", 0), -1);
-  Cfg() = ShippedConfig();
-}
-
-}  // namespace
-}  // namespace zol

@@ -245,5 +245,77 @@ TEST_F(CopyE2E, AFullDiskAnsweredNThenD) {
   EXPECT_EQ(Read(D("SMALL.TXT")), std::string(10, 's'));
 }
 
+// Pack and Unpack hand their work to the shipped archiver: three marked files
+// packed, the archive listed by the archiver, then unpacked elsewhere.
+TEST_F(CopyE2E, PackThreeFilesThenUnpackThemIntoAnotherDirectory) {
+  File(C("SRC/ALPHA.TXT"), 3000, 'a', 2019, 1, 2, 3, 4);
+  File(C("SRC/BETA.BIN"), 20, 'b', 2018, 2, 3, 4, 6);
+  File(C("SRC/GAMMA.TXT"), 0, 'g', 2017, 3, 4, 5, 8);
+  fs::create_directories(C("OUT"));
+  Start(C("SRC").string());
+  // Back to the file manager after the archiver, past its key prompt if any.
+  auto back = [&] {
+    ASSERT_TRUE(session_->WaitUntil([](const std::string& s) {
+      return s.find("何かキーを押してください") != std::string::npos || s.find("Exist") != std::string::npos;
+    })) << session_->Capture();
+    if (Wait().find("何かキーを押してください") != std::string::npos) Press("Space");
+    ASSERT_TRUE(session_->WaitFor("Exist")) << session_->Capture();
+    Wait();
+  };
+  Press("Right");
+  for (int i = 0; i < 3; ++i) Press("Space");
+  Press("p");
+  ASSERT_NE(screen_.find("圧縮先の書庫ファイルを指定してください。"), std::string::npos) << screen_;
+  Press("Home");
+  for (int i = 0; i < 8; ++i) Press("DC");
+  Type("PACKED");
+  Press("Enter");
+  back();
+  ASSERT_TRUE(fs::exists(C("SRC/PACKED.LZH"))) << screen_;
+  const std::string cmd = "cd '" + C("SRC").string() + "' && '" + std::string(ZOL_PROGRAM_DIR) + "/ZOLLZH.EXE' l PACKED.LZH";
+  std::string listing;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) listing.append(buf, n);
+    pclose(p);
+  }
+  for (const char* n : {"ALPHA.TXT", "BETA.BIN", "GAMMA.TXT"}) EXPECT_NE(listing.find(n), std::string::npos) << listing;
+
+  // The newest file first: CTRL+T puts the cursor on the archive, which U
+  // takes alone; the tree to OUT, RETURN.
+  Press("C-t");
+  ASSERT_NE(TmuxSession::Line(screen_, 2).find("PACKED"), std::string::npos) << screen_;
+  Press("u");
+  ASSERT_NE(TmuxSession::Line(screen_, 0).find("解凍先ディレクトリを指定して下さい。"), std::string::npos) << screen_;
+  Press("c");
+  TreeTo("OUT");
+  Press("Enter");
+  back();
+  for (const char* f : {"ALPHA.TXT", "BETA.BIN", "GAMMA.TXT"}) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(fs::exists(C("OUT") / f)) << screen_;
+    EXPECT_EQ(Read(C("OUT") / f), Read(C("SRC") / f));
+    EXPECT_EQ(MTime(C("OUT") / f), MTime(C("SRC") / f));
+  }
+  Quit();
+}
+
+// On a terminal without key releases F12 latches GRPH: the macro list shows
+// the capitals, SHIFT+F12 the small letters, F12 again lets it go.
+TEST_F(CopyE2E, F12ShowsTheMacroListAndShiftF12ItsSecondSet) {
+  Start(C("").string());
+  Press("F12");
+  ASSERT_NE(screen_.find("《 マクロ一覧 》"), std::string::npos) << screen_;
+  EXPECT_NE(screen_.find("Z:"), std::string::npos) << screen_;
+  EXPECT_NE(TmuxSession::Line(screen_, 24).find("LogDsk"), std::string::npos) << screen_;
+  Press("S-F12");
+  EXPECT_NE(screen_.find("z:zolcust"), std::string::npos) << screen_;
+  EXPECT_NE(TmuxSession::Line(screen_, 24).find("Unpack"), std::string::npos) << screen_;
+  Press("F12");
+  EXPECT_EQ(screen_.find("マクロ一覧"), std::string::npos) << screen_;
+  EXPECT_NE(TmuxSession::Line(screen_, 24).find("LogDsk"), std::string::npos) << screen_;
+  Quit();
+}
+
 }  // namespace
 }  // namespace zol::test

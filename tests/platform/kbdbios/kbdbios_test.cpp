@@ -81,6 +81,31 @@ TEST_F(Bios, ReadWaitsInTheSourceAndWaitReportsAKey) {
   EXPECT_TRUE(KbdWait(1000)) << "a waiting key ends the wait at once";
 }
 
+// A source whose second look at the keyboard finds GRPH going down.
+struct GrphSource : KbdSource {
+  int polls = 0;
+  uint8_t next = kShiftGrph;
+  bool Poll(int) override {
+    if (++polls == 2) KbdSetShift(next);
+    return true;
+  }
+};
+
+TEST_F(Bios, AChangeOfTheShiftStateEndsAWaitButTheSameStateDoesNot) {
+  GrphSource src;
+  KbdSetSource(&src);
+  const uint32_t wakes = KbdWakeCount();
+  EXPECT_FALSE(KbdWait(60000)) << "no key, but the wait ended";
+  EXPECT_EQ(src.polls, 2);
+  EXPECT_EQ(KbdWakeCount(), wakes + 1);
+  EXPECT_EQ(KbdShiftState(), kShiftGrph);
+  src.polls = 0;
+  KbdSetShift(kShiftGrph);
+  EXPECT_FALSE(KbdWait(30));
+  EXPECT_GT(src.polls, 2) << "the same state again is no news: the wait ran its time";
+  EXPECT_EQ(KbdWakeCount(), wakes + 1);
+}
+
 TEST_F(Bios, EmptyPollsCountFromTheLastKey) {
   EXPECT_EQ(KbdPeek(), 0);
   EXPECT_EQ(KbdPeek(), 0);

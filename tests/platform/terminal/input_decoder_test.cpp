@@ -191,6 +191,36 @@ TEST(InputDecoder, LegacyModifiersShowBrieflyAndF12LatchesGrph) {
   EXPECT_EQ(d.Shift(), 0);
 }
 
+TEST(InputDecoder, ShiftF12LatchesTheSecondSetOfGrphKeys) {
+  struct Case {
+    bool kitty;
+    const char* f12;        // F12 as the terminal sends it
+    const char* shiftF12;   // and SHIFT+F12
+  } cases[] = {{false, "\x1b[24~", "\x1b[24;2~"}, {true, "\x1b[24;1:1~", "\x1b[24;2:1~"}};
+  for (const Case& c : cases) {
+    InputDecoder d;
+    d.SetKitty(c.kitty);
+    std::vector<InputEvent> ev;
+    d.Feed(c.shiftF12, 0, &ev);
+    d.Advance(1000, &ev);
+    EXPECT_EQ(d.Shift(), G | S) << c.kitty;
+    ev.clear();
+    d.Feed("a", 1001, &ev);
+    d.Advance(5000, &ev);
+    EXPECT_EQ(Keys(ev), (std::vector<Pressed>{{0x1D61, G | S}})) << c.kitty;
+    EXPECT_EQ(d.Shift(), G | S) << "the latched SHIFT outlasts the key";
+    d.Feed(c.shiftF12, 5001, &ev);  // back to the capitals, GRPH still latched
+    d.Advance(9000, &ev);
+    EXPECT_EQ(d.Shift(), G) << c.kitty;
+    d.Feed(c.shiftF12, 9001, &ev);
+    d.Advance(13000, &ev);
+    EXPECT_EQ(d.Shift(), G | S) << c.kitty;
+    d.Feed(c.f12, 13001, &ev);  // F12 lets both go
+    d.Advance(17000, &ev);
+    EXPECT_EQ(d.Shift(), 0) << c.kitty;
+  }
+}
+
 TEST(InputDecoder, KittyModifiersAreHeldUntilReleased) {
   InputDecoder d;
   d.SetKitty(true);
