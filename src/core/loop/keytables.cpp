@@ -8,6 +8,7 @@
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/loop/loop_commands.h"
+#include "tree/sort_command.h"
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"

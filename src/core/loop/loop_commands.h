@@ -18,9 +18,6 @@ constexpr int16_t kNotBuilt = 0x7F00;
 uint8_t PrepareDirectoryCopy(int16_t pane, uint16_t shift, int16_t treeRow);
 uint8_t CopyDirectories(int16_t pane, const char* path);
 
-// The Sort command with its dialog.
-uint8_t SortCommand(int16_t pane);
-
 // Pack and unpack.
 uint8_t Pack(int16_t pane, int16_t row);
 uint8_t Unpack(int16_t pane, int16_t row);

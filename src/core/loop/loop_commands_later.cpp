@@ -8,8 +8,6 @@ namespace zol {
 uint8_t PrepareDirectoryCopy(int16_t, uint16_t, int16_t) { return kCodeBell; }
 uint8_t CopyDirectories(int16_t, const char*) { return kCodeBell; }
 
-uint8_t SortCommand(int16_t) { return kCodeBell; }
-
 uint8_t Pack(int16_t, int16_t) { return kCodeBell; }
 uint8_t Unpack(int16_t, int16_t) { return kCodeBell; }
 
