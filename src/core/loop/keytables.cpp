@@ -16,6 +16,7 @@
 #include "fileops/attributes.h"
 #include "fileops/delete.h"
 #include "fileops/fileops.h"
+#include "fileops/find_files.h"
 #include "fileops/makedir.h"
 #include "fileops/rename.h"
 #include "fileops/rmdir.h"
@@ -160,7 +161,7 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
       SaveForReturn();
       return Unpack(pane, row);
     case kKeyF:
-      return FindFiles(&pane, &row);
+      return FindFiles(&pane, s.foundName);
     case kKeyI:
       return ShowDriveInfo();
     case kKeyHelp:

@@ -22,9 +22,6 @@ uint8_t CopyDirectories(int16_t pane, const char* path);
 uint8_t Pack(int16_t pane, int16_t row);
 uint8_t Unpack(int16_t pane, int16_t row);
 
-// File search; it may change the active pane and the cursor row.
-uint8_t FindFiles(int16_t* pane, int16_t* row);
-
 // The macro list: shown while GRPH is held, following the macro cursor.
 void MacroListFollow(uint16_t shift, uint16_t prevShift);
 

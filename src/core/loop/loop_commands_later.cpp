@@ -11,8 +11,6 @@ uint8_t CopyDirectories(int16_t, const char*) { return kCodeBell; }
 uint8_t Pack(int16_t, int16_t) { return kCodeBell; }
 uint8_t Unpack(int16_t, int16_t) { return kCodeBell; }
 
-uint8_t FindFiles(int16_t*, int16_t*) { return kCodeBell; }
-
 void MacroListFollow(uint16_t, uint16_t) {}
 
 }  // namespace zol
