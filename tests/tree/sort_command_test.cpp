@@ -128,10 +128,19 @@ TEST_F(SortCommandTest, WriteMovesEveryFileOutAndBackAndLeavesNoWorkDirectory) {
   for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) MakeFile(std::string("SUB/") + n, 3);
   Open("C:\\SUB");
   pane_ = kFilePane;
-  ASSERT_EQ(Sort(DialogKeys({kNameUp, 0, 0, 0}, 0, 1)), kCodeRedraw);
-  EXPECT_EQ(HostFiles("SUB"), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT"}));
+  MakeDir("SUB/DIR");
+  Open("C:\\SUB");
+  constexpr int kNameDown = 6;
+  ASSERT_EQ(Sort(DialogKeys({kNameDown, 0, 0, 0}, 0, 1)), kCodeRedraw);
+  EXPECT_EQ(HostFiles("SUB"), (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "DIR"}));
   EXPECT_FALSE(Exists("__SORT__.ZOL"));
   EXPECT_EQ(seen_.find(Sj("中止")), std::string::npos);
+  // The next listing, unsorted, shows the files in the order written.
+  std::vector<std::string> listed;
+  platform::DosDta dta{};
+  for (int r = platform::DosFindFirst("C:\\SUB\\*.TXT", 0x37, &dta); r == 0; r = platform::DosFindNext(&dta))
+    listed.push_back(dta.name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"C.TXT", "B.TXT", "A.TXT"}));
 }
 
 TEST_F(SortCommandTest, AWorkDirectoryHoldingFilesIsNeverUsed) {
