@@ -27,8 +27,17 @@ constexpr uint16_t kSearchingAttr = 0xC1;
 constexpr uint16_t kPathAttr = 0xE1;
 constexpr int16_t kPathColumn = 11;
 
-bool Matches(const char* pattern, const char* name) {
-  if (PatternMatches83(pattern, name)) return true;
+// A pattern no 8.3 name can spell (a longer part, a second dot) can only
+// mean host names; only then are the long names behind aliases looked at.
+bool NamesLongNames(const char* pattern) {
+  const char* dot = std::strchr(pattern, '.');
+  const size_t base = dot ? size_t(dot - pattern) : std::strlen(pattern);
+  const size_t ext = dot ? std::strlen(dot + 1) : 0;
+  return base > 8 || ext > 3 || (dot && std::strchr(dot + 1, '.')) || std::strchr(pattern, ' ');
+}
+
+bool LongNameMatches(const char* pattern, const char* name) {
+  if (PatternMatches83(pattern, name)) return false;  // found by the search itself
   if (!std::memchr(name, '~', strnlen(name, 12))) return false;  // only an alias stands for a longer name
   const std::string longName = LongNameOf(name);
   return !longName.empty() && PatternMatchesLong(pattern, longName.c_str());
@@ -60,6 +69,7 @@ class ProgressRow {
 }  // namespace
 
 int SearchTree(SearchHit* first, int capacity, const char* pattern) {
+  if (!pattern[0]) return 0;  // an empty line finds nothing
   ProgressRow progress;
   int count = 0;
   const uint8_t mask = uint8_t(Cfg().Attribute | platform::kAttrDirectory);
@@ -73,16 +83,21 @@ int SearchTree(SearchHit* first, int capacity, const char* pattern) {
     char path[kPathSize] = {};
     ReadCurrentPath(path);
     progress.Show(path);
-    platform::DosDta dta{};
-    for (int r = platform::DosFindFirst("*.*", mask, &dta); r == 0; r = platform::DosFindNext(&dta)) {
-      if (dta.name[0] == '.' || !Matches(pattern, dta.name)) continue;
-      SearchHit& hit = first[count++];
-      hit.node = n;
-      std::memset(hit.name, 0, sizeof hit.name);
-      std::memcpy(hit.name, dta.name, strnlen(dta.name, 12));
-      if (count == capacity) {
-        AskChoice(kDlgFoundOverflow);
-        break;
+    // The search matches 8.3 names itself, looking only at what matches.
+    const bool longNames = NamesLongNames(pattern);
+    for (const char* search : {pattern, longNames ? "*.*" : nullptr}) {
+      if (!search || count >= capacity) continue;
+      platform::DosDta dta{};
+      for (int r = platform::DosFindFirst(search, mask, &dta); r == 0; r = platform::DosFindNext(&dta)) {
+        if (dta.name[0] == '.' || (search != pattern && !LongNameMatches(pattern, dta.name))) continue;
+        SearchHit& hit = first[count++];
+        hit.node = n;
+        std::memset(hit.name, 0, sizeof hit.name);
+        std::memcpy(hit.name, dta.name, strnlen(dta.name, 12));
+        if (count == capacity) {
+          AskChoice(kDlgFoundOverflow);
+          break;
+        }
       }
     }
     TakeCritErr();
