@@ -55,7 +55,10 @@ void Step(int16_t* probe, int times, bool back) {
 
 }  // namespace
 
+uint64_t g_SortComparisons = 0;
+
 int CompareEntries(int16_t a, int16_t b, int keyCount, const uint8_t* keys) {
+  ++g_SortComparisons;
   const FileEntry& ea = EntryAt(a);
   const FileEntry& eb = EntryAt(b);
   for (int k = 0; k < keyCount; ++k) {

@@ -20,6 +20,9 @@ constexpr uint8_t kSortDescending = 0x80;
 // command; here null keys change nothing and give 0.
 uint16_t SortFiles(int16_t* head, const uint8_t* keys);
 
+// Comparisons CompareEntries has made in this run (for measuring).
+extern uint64_t g_SortComparisons;
+
 // Negative when a comes before b, positive after, 0 when equal in every key.
 // Kinds above 5 are ignored.
 int CompareEntries(int16_t a, int16_t b, int keyCount, const uint8_t* keys);

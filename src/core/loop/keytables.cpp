@@ -7,7 +7,7 @@
 #include "core/keycodes.h"
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
-#include "core/loop/loop_commands.h"
+#include "tree/sort_command.h"
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"
@@ -16,6 +16,7 @@
 #include "fileops/delete.h"
 #include "fileops/dircopy.h"
 #include "fileops/fileops.h"
+#include "fileops/find_files.h"
 #include "fileops/makedir.h"
 #include "fileops/rename.h"
 #include "fileops/rmdir.h"
@@ -164,7 +165,7 @@ uint8_t MainKey(uint8_t code, uint16_t shift) {
       SaveForReturn();
       return Unpack(pane, row);
     case kKeyF:
-      return FindFiles(&pane, &row);
+      return FindFiles(&pane, s.foundName);
     case kKeyI:
       return ShowDriveInfo();
     case kKeyHelp:

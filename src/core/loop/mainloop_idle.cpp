@@ -8,7 +8,6 @@
 #include "commands/macro_list.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
-#include "core/loop/loop_commands.h"
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/loop/screen_size.h"

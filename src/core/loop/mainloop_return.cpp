@@ -6,7 +6,6 @@
 #include "commands/commands.h"
 #include "common/configblock.h"
 #include "core/keycodes.h"
-#include "core/loop/loop_commands.h"
 #include "core/loop/mainloop.h"
 #include "core/loop/mainloop_parts.h"
 #include "core/panelstate.h"

@@ -1,4 +1,5 @@
 #include "platform/dos/dir_names.h"
+#include "platform/dos/slot_order.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -113,6 +114,23 @@ bool RetypeName(DirNames* n, const std::string& host, uint8_t d_type, bool reser
   if (it == n->by_dos.end() || n->entries[it->second].host != host) return false;
   n->entries[it->second].d_type = d_type;
   return true;
+}
+
+// A listing kept across a change shows the directory's slot order, as a
+// fresh read would.
+void FollowSlots(const struct stat& st, DirNames* n) {
+  HostItems items;
+  items.reserve(n->entries.size());
+  for (const NameEntry& e : n->entries) items.emplace_back(e.host, e.d_type);
+  if (!OrderBySlots(st, &items)) return;
+  std::unordered_map<std::string, NameEntry> by_host;
+  for (NameEntry& e : n->entries) by_host.emplace(e.host, std::move(e));
+  n->entries.clear();
+  for (auto& item : items) {
+    auto it = by_host.find(item.first);
+    n->by_dos[it->second.dos] = uint32_t(n->entries.size());
+    n->entries.push_back(std::move(it->second));
+  }
 }
 
 // Rank among host names that show as the same 8.3 name: the upper-case
@@ -256,6 +274,7 @@ std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
     *err = e;
     return nullptr;
   }
+  OrderBySlots(st, &items);
   auto names = std::make_shared<DirNames>();
   ComputeNames(items, names.get(), reserved);
   Store(st, reserved, names);
@@ -275,7 +294,10 @@ void ForgetDir(int dirfd) {
   if (fstat(dirfd, &st) == 0) ForgetDir(st.st_dev, st.st_ino);
 }
 
-DirChange::DirChange(int dirfd) : dirfd_(dirfd) { stated_ = fstat(dirfd, &before_) == 0; }
+DirChange::DirChange(int dirfd) : dirfd_(dirfd) {
+  SlotsBeforeChange(dirfd);
+  stated_ = fstat(dirfd, &before_) == 0;
+}
 
 DirChange::~DirChange() {
   if (told_) return;
@@ -301,6 +323,7 @@ void DirChange::Follow(Edit edit) {
     bool keep = SameTime(it->mtime, before_.st_mtim) && !(it->provisional && SettledSince(before_.st_mtim));
     if (keep && it->names.use_count() > 1) it->names = std::make_shared<DirNames>(*it->names);  // a search holds it
     if (keep) keep = edit(it->names.get(), it->reserved);
+    if (keep) FollowSlots(after, it->names.get());
     if (!keep) {
       it = cache.erase(it);
       continue;
@@ -312,14 +335,17 @@ void DirChange::Follow(Edit edit) {
 }
 
 void DirChange::Added(const std::string& host, uint8_t d_type) {
+  SlotArrived(dirfd_, host);
   Follow([&](DirNames* n, bool reserved) { return AddName(n, host, d_type, reserved); });
 }
 
 void DirChange::Removed(const std::string& host) {
+  SlotLeft(dirfd_, host);
   Follow([&](DirNames* n, bool reserved) { return RemoveName(n, host, reserved); });
 }
 
 void DirChange::Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed) {
+  SlotRenamed(dirfd_, from, to);
   Follow([&](DirNames* n, bool reserved) {
     if (!RemoveName(n, from, reserved)) return false;
     return to_existed ? RetypeName(n, to, d_type, reserved) : AddName(n, to, d_type, reserved);

@@ -122,6 +122,9 @@ int DosDiscardTemporary(uint16_t handle);
 // (another drive over the same directory, a SUBST drive, an alias, a link,
 // a hard link); false also when either cannot be resolved.
 bool DosIsSameFile(const char* source, const char* dest);
+// True when the two directories (DOS paths) both exist and lie on one host
+// file system, so that an entry renamed from one into the other moves.
+bool DosOnOneFileSystem(const char* dir_a, const char* dir_b);
 // What MS-DOS cannot carry, from the file `source` to the open file `handle`:
 // the host permission bits (the source's under the umask, as a host copy
 // makes them; never set-user or set-group bits), and, when the time stamp set

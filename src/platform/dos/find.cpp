@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dir_names.h"
+#include "platform/dos/slot_order.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/drive_roots.h"
@@ -219,6 +220,7 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     return kDosErrAccessDenied;
   }
   auto names = std::make_shared<dosimpl::DirNames>();
+  dosimpl::OrderBySlots(s.dir_st, &items);
   dosimpl::ComputeNames(items, names.get(), e.dir.reserves_work_names);
   dosimpl::RememberNames(s.dir_st, e.dir.reserves_work_names, names);
   s.used = true;

@@ -11,6 +11,7 @@
 
 #include "platform/dos/beneath.h"
 #include "platform/dos/dir_names.h"
+#include "platform/dos/slot_order.h"
 #include "platform/dos/dos_types.h"
 #include "platform/dos/dos_walk.h"
 #include "platform/dos/drive_roots.h"
@@ -104,6 +105,7 @@ int DosWalkList(const DosWalkDir& walk, std::vector<DosSubdir>* out, DosDirFacts
     return e == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
   dir.host_rel = walk.where;
   dir.reserves_work_names = walk.where.empty() && !dosimpl::DriveIsDosMedia(walk.drive);
+  dosimpl::OrderBySlots(st, &items);
   auto names = std::make_shared<dosimpl::DirNames>();
   dosimpl::ComputeNames(items, names.get(), dir.reserves_work_names);
   const size_t longest = dosimpl::MaxCurrentRel(walk.drive);

@@ -79,6 +79,15 @@ int OpenTreeCacheDir(std::string* path) {
   return OpenWorkDirectory(base, kCacheBelow);
 }
 
+int OpenSlotOrderDir() {
+  std::string base = CacheBase();
+  if (base.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return OpenWorkDirectory(base, "zol/slots");
+}
+
 int CreateWorkFile(const HostEntry& e, uint8_t attr, int* fd, PendingWorkFile* pending) {
   PendingWorkFile p;
   std::string host_dir;

@@ -28,6 +28,8 @@ std::string WorkFileHostPath(const std::string& root, std::string_view canon);
 // or -1 with errno (EPERM: it or its base fails the checks). *path tells
 // which directory it is.
 int OpenTreeCacheDir(std::string* path = nullptr);
+// The same for the directories' slot orders (zol/slots).
+int OpenSlotOrderDir();
 
 // A work file created and not yet in place.
 struct PendingWorkFile {

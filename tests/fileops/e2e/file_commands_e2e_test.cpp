@@ -1,4 +1,4 @@
-// Delete, mKdir and rmDir through `zol` in a real terminal, each checked on
+// Delete, mKdir, rmDir, Sort and Find through `zol` in a real terminal, each checked on
 // disk and on the screen.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,11 @@ class FileCommandsE2E : public ::testing::Test {
     drive_ = fs::path(sandbox_->dir()) / "drive";
     fs::create_directories(drive_);
     for (const char* n : {"F1.TXT", "F2.TXT", "F3.TXT"}) std::ofstream(drive_ / n) << n;
+    Start();
+  }
+  // zol on the drive, anew (after the last run quit, or to see files made since).
+  void Start() {
+    session_.reset();
     e2e::SessionOptions options = sandbox_->Options();
     options.cwd = drive_.string();
     options.env.push_back("ZOL_DRIVES=C=" + drive_.string());
@@ -29,6 +34,13 @@ class FileCommandsE2E : public ::testing::Test {
     ASSERT_TRUE(session_);
     ASSERT_TRUE(session_->WaitFor("Exist")) << session_->Capture();
     Wait();
+  }
+  // Where the texts stand on the screen: each after the one before.
+  bool InOrder(std::initializer_list<const char*> texts) const {
+    size_t at = 0;
+    for (const char* t : texts)
+      if ((at = screen_.find(t, at)) == std::string::npos) return false;
+    return true;
   }
   void TearDown() override {
     session_.reset();
@@ -92,6 +104,42 @@ TEST_F(FileCommandsE2E, ADirectoryMadeThenRemovedWithItsFiles) {
   EXPECT_FALSE(fs::exists(drive_ / "newdir"));
   EXPECT_EQ(TreePane().find("NEWDIR"), std::string::npos) << screen_;
   EXPECT_TRUE(fs::exists(drive_ / "F1.TXT"));
+}
+
+TEST_F(FileCommandsE2E, SizeDescendingWrittenToDiskIsTheOrderOfTheNextRun) {
+  for (const char* n : {"F1.TXT", "F2.TXT", "F3.TXT"}) fs::remove(drive_ / n);
+  std::ofstream(drive_ / "A.TXT") << "1";
+  std::ofstream(drive_ / "B.TXT") << "333";
+  std::ofstream(drive_ / "C.TXT") << "22";
+  Start();
+  Press("s");
+  ASSERT_TRUE(Shows("ソートする条件を指定してください")) << screen_;
+  Press("S");  // s: size descending in the first field
+  for (int i = 0; i < 4; ++i) Press("Down");
+  Press("w");
+  ASSERT_TRUE(InOrder({"B       .TXT", "C       .TXT", "A       .TXT"})) << screen_;
+  EXPECT_FALSE(fs::exists(drive_ / "__SORT__.ZOL"));
+  Press("Escape");
+  Press("y");
+  Start();
+  EXPECT_TRUE(InOrder({"B       .TXT", "C       .TXT", "A       .TXT"})) << "listed in the order written: " << screen_;
+}
+
+TEST_F(FileCommandsE2E, FindJumpsToTheFileInAnotherDirectory) {
+  fs::create_directories(drive_ / "SUB");
+  for (const char* n : {"AAA.TXT", "NOTE.DOC", "ZZZ.TXT"}) std::ofstream(drive_ / "SUB" / n) << n;
+  Start();
+  Press("f");
+  ASSERT_TRUE(Shows("検索ファイル名を入力して下さい")) << screen_;
+  session_->SendText("*.DOC");
+  Wait();
+  Press("Enter");
+  ASSERT_TRUE(Shows("ファイル検索")) << screen_;
+  ASSERT_TRUE(Shows("c:\\sub\\note.doc")) << screen_;
+  Press("Enter");
+  const std::string pathLine = TmuxSession::Line(screen_, 1);
+  EXPECT_NE(pathLine.find("c:\\sub\\"), std::string::npos) << screen_;
+  EXPECT_NE(pathLine.find("NOTE.DOC"), std::string::npos) << "the cursor on the file: " << screen_;
 }
 
 }  // namespace
