@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "child_report.h"
+
 namespace zol::test {
 
 constexpr uid_t kNobodyId = 65534;
@@ -19,35 +21,15 @@ constexpr uid_t kNobodyId = 65534;
 // descriptors, the machine's shared memory): a check should only look.
 inline std::string AsUserWithoutRoot(const std::function<std::string()>& check) {
   if (geteuid() != 0) return check();
-  int fds[2];
-  if (pipe(fds) != 0) return "skip: no pipe";
-  const pid_t pid = fork();
-  if (pid < 0) return "skip: no fork";
-  if (pid == 0) {
-    close(fds[0]);
-    std::string said;
+  ChildReport r = RunInChild([&]() -> std::string {
     if (setgroups(0, nullptr) != 0 || setresgid(kNobodyId, kNobodyId, kNobodyId) != 0 ||
-        setresuid(kNobodyId, kNobodyId, kNobodyId) != 0) {
-      said = "skip: root cannot be given up here";
-    } else {
-      said = check();
-    }
-    for (size_t done = 0; done < said.size();) {
-      const ssize_t n = write(fds[1], said.data() + done, said.size() - done);
-      if (n <= 0) break;
-      done += size_t(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string said;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) said += " (the check's process ended abnormally)";
-  return said;
+        setresuid(kNobodyId, kNobodyId, kNobodyId) != 0)
+      return "skip: root cannot be given up here";
+    return check();
+  });
+  if (!r.started) return "skip: no pipe or no fork";
+  if (!EndedCleanly(r)) r.text += " (the check's process ended abnormally)";
+  return r.text;
 }
 
 // In a test: skips on "skip:", fails with anything else.

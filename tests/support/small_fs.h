@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "child_report.h"
+
 namespace zol::test {
 
 constexpr int kSmallFsUnavailable = 77;
@@ -49,30 +51,17 @@ inline bool MountSmallFs(const std::string& dir, size_t bytes) {
 inline std::string InSmallFs(const std::string& dir, size_t bytes, const std::function<std::string()>& body,
                              bool* skipped) {
   *skipped = false;
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
+  const ChildReport r = RunInChild([&]() -> std::string {
     if (!MountSmallFs(dir, bytes)) _exit(kSmallFsUnavailable);
-    std::string what = body();
-    if (write(fds[1], what.data(), what.size()) < 0) _exit(2);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string what;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) what.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == kSmallFsUnavailable) {
+    return body();
+  });
+  if (!r.started) return "pipe or fork failed";
+  if (WIFEXITED(r.status) && WEXITSTATUS(r.status) == kSmallFsUnavailable) {
     *skipped = true;
     return "";
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child ended abnormally: " + what;
-  return what;
+  if (!EndedCleanly(r)) return "the child ended abnormally: " + r.text;
+  return r.text;
 }
 
 // The same inside a test: its verdict, or the test skipped with the reason.
