@@ -9,6 +9,7 @@
 #include "../support/small_fs.h"
 #include "platform/dos/dos.h"
 #include "platform/memory/memory.h"
+#include "../support/file_bytes.h"
 
 namespace zol::test {
 namespace {
@@ -21,8 +22,7 @@ class CopyEngineTest : public BrowseTest {
     std::ofstream(path, std::ios::binary) << text;
   }
   static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return zol::test::ReadFileBytes(path);
   }
   static platform::DosDta Dta(const std::string& path) {
     platform::DosDta dta{};

@@ -12,6 +12,7 @@
 #include "fileops/rename_pattern.h"
 #include "panel/marks.h"
 #include "tree/browse.h"
+#include "../support/file_bytes.h"
 
 namespace zol::test {
 namespace {
@@ -42,8 +43,7 @@ class TransferTest : public BrowseTest {
   }
   std::string Host(const std::string& rel) const { return (drive_ / rel).string(); }
   static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return zol::test::ReadFileBytes(path);
   }
   // Into a directory as the panel does it: the path, the tree, the file list.
   void GoTo(const char* path) {

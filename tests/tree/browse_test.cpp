@@ -9,6 +9,7 @@
 #include "tree/listcursor.h"
 #include "tree/nodepath.h"
 #include "tree/treeview.h"
+#include "../support/file_bytes.h"
 
 namespace zol::test {
 
@@ -53,8 +54,7 @@ class BrowseStepsTest : public BrowseTest {
     return host;
   }
   static std::string Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return zol::test::ReadFileBytes(p);
   }
   // Down the tree pane until the panel stands in `path`.
   void EnterByCursor(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "tree/nodepath.h"
 #include "tree/scan.h"
+#include "../support/file_bytes.h"
 
 namespace zol::test {
 namespace {
@@ -26,8 +27,7 @@ class TreeModelTest : public BrowseTest {
   std::string TreeFileBytes(const char* dosName = "\\__TREE__.ZOL") const {
     std::string host;
     EXPECT_EQ(platform::DosWorkFileHostPath(2, dosName, &host), 0);
-    std::ifstream in(host, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return zol::test::ReadFileBytes(host);
   }
   void WriteTreeFile(const std::string& bytes) const {
     uint16_t h = 0;

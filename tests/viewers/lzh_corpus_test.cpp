@@ -17,6 +17,7 @@
 #include "panel/textformat.h"
 #include "viewers/archive_listing.h"
 #include "viewers/lzh_reader.h"
+#include "../support/file_bytes.h"
 
 namespace zol::test {
 namespace {
@@ -32,8 +33,7 @@ fs::path CorpusDir() {
 }
 
 std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return zol::test::ReadFileBytes(p);
 }
 
 struct Expected {

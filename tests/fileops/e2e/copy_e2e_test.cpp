@@ -12,6 +12,7 @@
 
 #include "../../support/dated_file.h"
 #include "tmux_session.h"
+#include "../../support/file_bytes.h"
 
 namespace zol::test {
 namespace {
@@ -20,8 +21,7 @@ namespace fs = std::filesystem;
 using e2e::TmuxSession;
 
 std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return zol::test::ReadFileBytes(p);
 }
 
 time_t MTime(const fs::path& p) {

@@ -19,6 +19,7 @@
 #include "platform/dos/host_attr.h"
 #include "platform/memory/machine_state.h"
 #include "platform/sjis/sjis.h"
+#include "../../support/file_bytes.h"
 
 namespace platform::testing {
 
@@ -66,8 +67,7 @@ class DosTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
   static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return zol::test::ReadFileBytes(path);
   }
   static void SetDosAttrib(const std::string& path, const char* value) {
     ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0);
