@@ -47,6 +47,11 @@ def xterm_256(n):
     return (v, v, v)
 
 
+# SGR codes that set or clear one attribute.
+FLAGS = {1: ("bold", True), 22: ("bold", False), 4: ("underline", True), 24: ("underline", False),
+         7: ("reverse", True), 27: ("reverse", False), 8: ("hidden", True), 28: ("hidden", False)}
+
+
 class Style:
     def __init__(self):
         self.reset()
@@ -63,47 +68,23 @@ class Style:
             c = codes[i]
             if c == 0:
                 self.reset()
-            elif c == 1:
-                self.bold = True
-            elif c == 22:
-                self.bold = False
-            elif c == 4:
-                self.underline = True
-            elif c == 24:
-                self.underline = False
-            elif c == 7:
-                self.reverse = True
-            elif c == 27:
-                self.reverse = False
-            elif c == 8:
-                self.hidden = True
-            elif c == 28:
-                self.hidden = False
-            elif 30 <= c <= 37:
-                self.fg = PALETTE[c - 30]
-            elif 90 <= c <= 97:
-                self.fg = BRIGHT[c - 90]
-            elif c == 39:
-                self.fg = None
-            elif 40 <= c <= 47:
-                self.bg = PALETTE[c - 40]
-            elif 100 <= c <= 107:
-                self.bg = BRIGHT[c - 100]
-            elif c == 49:
-                self.bg = None
-            elif c in (38, 48) and i + 1 < len(codes):
-                if codes[i + 1] == 5 and i + 2 < len(codes):
+            elif c in FLAGS:
+                setattr(self, *FLAGS[c])
+            elif 30 <= c <= 49 or 90 <= c <= 107:
+                # 3x and 9x the foreground, 4x and 10x the background:
+                # x is a colour, 8 an extended one, 9 the default.
+                layer = "fg" if c < 40 or 90 <= c < 100 else "bg"
+                kind = c % 10
+                colour = None
+                if kind < 8:
+                    colour = (BRIGHT if c >= 90 else PALETTE)[kind]
+                elif kind == 8 and i + 2 < len(codes) and codes[i + 1] == 5:
                     colour = xterm_256(codes[i + 2])
                     i += 2
-                elif codes[i + 1] == 2 and i + 4 < len(codes):
+                elif kind == 8 and i + 4 < len(codes) and codes[i + 1] == 2:
                     colour = tuple(codes[i + 2:i + 5])
                     i += 4
-                else:
-                    colour = None
-                if c == 38:
-                    self.fg = colour
-                else:
-                    self.bg = colour
+                setattr(self, layer, colour)
             i += 1
 
     def colours(self):
@@ -151,7 +132,6 @@ def parse(text, columns, rows):
             fg, bg = style.colours()
             cells.append((col, ch, w, fg, bg, style.underline, style.hidden))
             col += w
-        fg, bg = style.colours()
         grid.append(cells)
     return grid
 
