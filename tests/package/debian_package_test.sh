@@ -34,6 +34,7 @@ done
 # Every library an installed program links comes from a package the
 # package depends on.
 depends=$(dpkg-deb -f "$deb" Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')  # the package names alone
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 while IFS= read -r -d '' f; do
   file -b "$f" | grep -q '^ELF' || continue
@@ -41,7 +42,7 @@ while IFS= read -r -d '' f; do
     owner=$(dpkg -S "$multiarch/$lib" 2>/dev/null | grep -E "/$multiarch/$lib\$" | head -1 | cut -d: -f1) ||
       true
     [ -n "$owner" ] || fail "${f#"$root"} links $lib, which no installed package holds"
-    grep -Eq "(^|, )$owner( |,|\$)" <<<"$depends" ||
+    grep -qxF -- "$owner" <<<"$depended" ||
       fail "${f#"$root"} links $lib of $owner, which Depends ($depends) leaves out"
   done
 done < <(find "$root" -type f -print0)
