@@ -6,9 +6,10 @@ set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 # liblhasa decodes for the machine's archiver; lhasa is what its tests and
-# benchmark check it against.
+# benchmark check it against. groff and man check the manual, dpkg-dev and
+# file let cpack find what the Debian package depends on.
 for p in g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux locales \
-    liblhasa-dev lhasa; do
+    liblhasa-dev lhasa groff-base man-db dpkg-dev file; do
   have_pkg "$p" || need+=("$p")
 done
 

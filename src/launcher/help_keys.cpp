@@ -42,7 +42,7 @@ const char* KeysText() {
          "                              legacy: Alt+key; F12 holds GRPH until pressed again,\n"
          "                              SHIFT+F12 holds GRPH+SHIFT (the small letters)\n"
          "  GRPH held                   the macro list (UP DOWN LEFT RIGHT move its cursor)\n"
-         "The commands still being built ring the bell.\n";
+         "A key that cannot act where it is pressed rings the bell.\n";
 }
 
 }  // namespace launcher
