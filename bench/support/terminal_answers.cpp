@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace firstframe {
+namespace zolbench {
 namespace {
 
 int Number(const std::string& params, int fallback) {
@@ -123,4 +123,4 @@ std::string TerminalAnswers::Reply(const Control& c, const VtScreen& screen) {
   return "";
 }
 
-}  // namespace firstframe
+}  // namespace zolbench

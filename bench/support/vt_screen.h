@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace firstframe {
+namespace zolbench {
 
 // One control sequence as the program sent it.
 struct Control {
@@ -40,6 +40,9 @@ class VtScreen {
   int cols() const { return cols_; }
   int cursor_row() const { return y_; }  // 0-based
   int cursor_col() const { return x_; }
+  // Whether the program has asked for application cursor keys (DECCKM):
+  // a terminal then sends ESC O A rather than ESC [ A for the arrows.
+  bool app_cursor_keys() const { return app_cursor_keys_; }
   // Row `y` as UTF-8 text, blanks as spaces, trailing blanks cut.
   std::string Row(int y) const;
   // All rows joined by '\n'.
@@ -66,6 +69,7 @@ class VtScreen {
   std::vector<std::vector<std::string>> cells_;  // "" = right half of a wide character
   int x_ = 0, y_ = 0;
   bool wrap_pending_ = false;
+  bool app_cursor_keys_ = false;
   int top_ = 0, bottom_;
   int saved_x_ = 0, saved_y_ = 0;
   bool g0_graphics_ = false, g1_graphics_ = false, shifted_out_ = false;
@@ -80,4 +84,4 @@ class VtScreen {
   int utf8_left_ = 0;
 };
 
-}  // namespace firstframe
+}  // namespace zolbench

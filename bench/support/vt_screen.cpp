@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace firstframe {
+namespace zolbench {
 namespace {
 
 std::string Utf8(char32_t c) {
@@ -219,6 +219,7 @@ void VtScreen::CsiFinal(unsigned char f) {
   }
   if (seq_.prefix == '?' && seq_.inter.empty() && (f == 'h' || f == 'l')) {
     for (int mode : numbers_) {
+      if (mode == 1) app_cursor_keys_ = f == 'h';
       if (f == 'h' && (mode == 1049 || mode == 1047 || mode == 47)) {
         for (int y = 0; y < rows_; ++y) EraseCells(y, 0, cols_);
       }
@@ -383,4 +384,4 @@ void VtScreen::EraseCells(int y, int from, int to) {
   if (to < cols_ && row[size_t(to)].empty()) row[size_t(to)] = " ";
 }
 
-}  // namespace firstframe
+}  // namespace zolbench
