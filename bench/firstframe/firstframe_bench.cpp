@@ -34,6 +34,7 @@
 
 #include "file_managers.h"
 #include "home_fixture.h"
+#include "split_list.h"
 #include "pty_run.h"
 
 namespace {
@@ -54,17 +55,6 @@ struct Config {
   std::vector<RunResult> runs;
   RunResult warmup;
 };
-
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t start = 0; start <= s.size();) {
-    size_t end = s.find(',', start);
-    if (end == std::string::npos) end = s.size();
-    if (end > start) out.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
 
 RunPlan PlanFor(const Config& c, int quiet_ms, int settle_ms) {
   return zolbench::FramePlan(*c.program, c.dir, c.answering, quiet_ms, settle_ms);
@@ -129,8 +119,8 @@ int main(int argc, char** argv) {
     if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--quiet" && more) quiet_ms = std::max(1, std::atoi(argv[++i]));
     else if (a == "--zol" && more) zol = argv[++i];
-    else if (a == "--peers" && more) peer_names = Split(argv[++i]);
-    else if (a == "--answers" && more) answer_names = Split(argv[++i]);
+    else if (a == "--peers" && more) peer_names = zolbench::SplitList(argv[++i]);
+    else if (a == "--answers" && more) answer_names = zolbench::SplitList(argv[++i]);
     else if (a == "--settle" && more) settle_ms = std::max(0, std::atoi(argv[++i]));
     else if (a == "--home-dirs" && more) home_dirs = std::max(0, std::atoi(argv[++i]));
     else if (a == "--keep") keep = true;

@@ -3,8 +3,6 @@
 #include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/statfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "bench_machine.h"
+#include "child_report.h"
 #include "big_copy.h"
 #include "host_command.h"
 #include "tree/dirtree.h"
@@ -31,19 +30,7 @@ constexpr char kCp[] = "cp --reflink=never";
 // Runs `work` in a child process: its series come back as lines of "name
 // value value ...", its complaint as a line "error ...".
 Series InChild(const std::function<Series(std::string*)>& work, std::string* error) {
-  int fds[2];
-  if (pipe(fds) != 0) {
-    *error = "pipe failed";
-    return {};
-  }
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) {
-    *error = "fork failed";
-    return {};
-  }
-  if (pid == 0) {
-    close(fds[0]);
+  const zol::test::ChildReport report = zol::test::RunInChild([&] {
     std::string complaint;
     const Series s = work(&complaint);
     std::ostringstream text;
@@ -53,24 +40,11 @@ Series InChild(const std::function<Series(std::string*)>& work, std::string* err
       text << '\n';
     }
     if (!complaint.empty()) text << "error\t" << complaint << '\n';
-    const std::string out = text.str();
-    for (size_t done = 0; done < out.size();) {
-      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-      if (n <= 0) _exit(1);
-      done += size_t(n);
-    }
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string all;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) all.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) *error = "the child measuring it failed";
+    return text.str();
+  });
+  if (!report.started || !zol::test::EndedCleanly(report)) *error = "the child measuring it failed";
   Series s;
-  std::istringstream lines(all);
+  std::istringstream lines(report.text);
   for (std::string line; std::getline(lines, line);) {
     const size_t tab = line.find('\t');
     const std::string name = line.substr(0, tab);

@@ -37,6 +37,7 @@
 #include "file_managers.h"
 #include "handover_trips.h"
 #include "home_fixture.h"
+#include "split_list.h"
 #include "library_rows.h"
 #include "pty_rows.h"
 
@@ -54,17 +55,6 @@ struct Options {
   std::set<std::string> skip;
   bool keep = false;
 };
-
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t start = 0; start <= s.size();) {
-    size_t end = s.find(',', start);
-    if (end == std::string::npos) end = s.size();
-    if (end > start) out.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
 
 bool Parse(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
@@ -84,9 +74,9 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--copy-runs") number(&o->copy_runs, 1);
     else if (a == "--files") number(&o->files, 100);
     else if (a == "--home-dirs") number(&o->home_dirs, 0);
-    else if (a == "--peers") o->peers = Split(argv[++i]);
+    else if (a == "--peers") o->peers = zolbench::SplitList(argv[++i]);
     else if (a == "--skip") {
-      for (const std::string& s : Split(argv[++i])) {
+      for (const std::string& s : zolbench::SplitList(argv[++i])) {
         if (s != "idle" && s != "handover" && s != "scan" && s != "copy") return false;
         o->skip.insert(s);
       }

@@ -22,7 +22,7 @@ struct ProgramRuns {
 };
 
 struct PtyOptions {
-  int runs = 5;
+  int runs = 7;
   int moves = 40;  // DOWNs from the top of the list: the first move, the later ones scroll
   int idle_runs = 2;
   int idle_seconds = 10;

@@ -43,6 +43,9 @@ class VtScreen {
   // Whether the program has asked for application cursor keys (DECCKM):
   // a terminal then sends ESC O A rather than ESC [ A for the arrows.
   bool app_cursor_keys() const { return app_cursor_keys_; }
+  // Whether left and right margins may be set (DECLRMM, mode 69), as on
+  // xterm: scrolling, inserting and deleting then stay between them.
+  bool margin_mode() const { return margin_mode_; }
   // Row `y` as UTF-8 text, blanks as spaces, trailing blanks cut.
   std::string Row(int y) const;
   // All rows joined by '\n'.
@@ -62,6 +65,9 @@ class VtScreen {
   void ScrollUp(int top, int bottom, int n);
   void ScrollDown(int top, int bottom, int n);
   void EraseCells(int y, int from, int to);  // [from, to)
+  // Moves cells [left_, right_] of row `from` onto row `to`.
+  void MoveCells(int from, int to);
+  bool InsideMargins() const { return x_ >= left_ && x_ <= right_; }
   void Clamp();
   int Param(size_t i, int fallback) const;
 
@@ -70,7 +76,9 @@ class VtScreen {
   int x_ = 0, y_ = 0;
   bool wrap_pending_ = false;
   bool app_cursor_keys_ = false;
+  bool margin_mode_ = false;
   int top_ = 0, bottom_;
+  int left_ = 0, right_;  // the left and right margins, inclusive
   int saved_x_ = 0, saved_y_ = 0;
   bool g0_graphics_ = false, g1_graphics_ = false, shifted_out_ = false;
   char designating_ = 0;  // '(' or ')' while an ESC ( / ESC ) waits for its set
