@@ -6,10 +6,7 @@
 // Run: build/bench/browse/browse_bench  (counters: ms per scan, ms per find,
 // and scan_over_find, the ratio of the two).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +20,8 @@
 #include "../common/home_tree.h"
 
 #include "../support/bench_machine.h"
+#include "../support/host_command.h"
+#include "../support/tree_4095.h"
 #include "common/configblock.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
@@ -37,22 +36,13 @@
 #include "tree/sort.h"
 #include "tree/treefile.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
 fs::path g_Root;
 
-// The machine with the largest file list and tree, the tree not loaded.
-void StartOn(const fs::path& host) {
-  zol::bench::StartOn(host, [](zol::ConfigBlock& c) {
-    c.FilesMax = zol::kFilesMaxLimit;
-    c.TreeMax = zol::kTreeMaxLimit;
-  });
-  zol::MarkTreeNotLoaded();
-}
+using zol::bench::StartWithLargestLists;
 
 fs::path FreshDir(const char* name) {
   if (g_Root.empty()) {
@@ -76,7 +66,7 @@ void BM_ReadSortDraw2047Files(benchmark::State& state) {
     }
     return d;
   }();
-  StartOn(dir);
+  StartWithLargestLists(dir);
   const uint8_t byName[4] = {zol::kSortName, 0, 0, 0};
   for (auto _ : state) {
     int16_t n = zol::ReadFileList("*.*", zol::Cfg().Attribute | 0x10);
@@ -91,31 +81,12 @@ void BM_ReadSortDraw2047Files(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSortDraw2047Files)->Unit(benchmark::kMillisecond);
 
-// `find` in a child process, its output thrown away.
-double FindMs(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  static char find[] = "find";
-  argv.push_back(find);
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, "find", &actions, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const auto t1 = std::chrono::steady_clock::now();
-  posix_spawn_file_actions_destroy(&actions);
-  return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
 // Scans of `dir` against find (over the same tree, unless told what to
 // give it); each scan must give `nodes`.
 void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes, std::vector<std::string> findArgs = {}) {
-  StartOn(dir);
+  StartWithLargestLists(dir);
   if (findArgs.empty()) findArgs = {dir.string(), "-type", "d"};
+  findArgs.insert(findArgs.begin(), "find");
   double scanMs = 0, findMs = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -124,7 +95,7 @@ void TimeScans(benchmark::State& state, const fs::path& dir, int16_t nodes, std:
     scanMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
     if (zol::g_TreeCount != nodes) state.SkipWithError("the scan missed directories");
     state.PauseTiming();
-    findMs += FindMs(findArgs);
+    findMs += zolbench::RunQuietMs(findArgs);
     state.ResumeTiming();
   }
   const double n = double(state.iterations());
@@ -137,16 +108,10 @@ void BM_ScanTree4095Directories(benchmark::State& state) {
   // 15 directories, each with 16, each of those with 16: 4095 in all.
   static const fs::path dir = [] {
     fs::path d = FreshDir("tree");
-    char rel[32];
-    for (int a = 0; a < 15; ++a)
-      for (int b = 0; b < 16; ++b)
-        for (int c = 0; c < 16; ++c) {
-          std::snprintf(rel, sizeof rel, "A%d/B%d/C%d", a, b, c);
-          fs::create_directories(d / rel);
-        }
+    zolbench::MakeTree4095(d, false);
     return d;
   }();
-  TimeScans(state, dir, 4095);
+  TimeScans(state, dir, zolbench::kTree4095);
 }
 BENCHMARK(BM_ScanTree4095Directories)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -177,7 +142,7 @@ void BM_ScanHomeOf20000Directories(benchmark::State& state) {
     zolbench::MakeHomeTree(d, 20000);
     return d;
   }();
-  StartOn(dir);
+  StartWithLargestLists(dir);
   std::vector<std::string> listed;
   platform::DosWalkRecordListed(&listed);
   zol::RebuildTree(0, zol::kRebuildScanOnly);

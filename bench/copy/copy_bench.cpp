@@ -19,17 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "common/configblock.h"
+#include "big_copy.h"
 #include "fileops/copy_engine.h"
 #include "platform/dos/dos.h"
-#include "platform/memory/machine_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint64_t kBigBytes = uint64_t(1) << 30;
 constexpr int kSmallFiles = 10000;
 constexpr int kRounds = 3;
 constexpr int kBigRounds = 5;
@@ -53,15 +51,6 @@ double Best(const std::function<void()>& prepare, const std::function<bool()>& r
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 
-void WriteBig(const fs::path& p) {
-  std::ofstream out(p, std::ios::binary);
-  std::vector<char> block(1 << 20);
-  for (size_t i = 0; i < block.size(); ++i) block[i] = char(i * 7);
-  for (uint64_t n = 0; n < kBigBytes; n += block.size()) out.write(block.data(), std::streamsize(block.size()));
-}
-
-void WarmCache(const fs::path& p) { Shell("cat " + Q(p) + " > /dev/null"); }
-
 void Report(const char* what, double ours, const char* refName, double ref) {
   std::printf("%-34s ours %8.3f s   %-22s %8.3f s   ratio %.2f\n", what, ours, refName, ref, ref / ours);
 }
@@ -77,35 +66,26 @@ int main(int argc, char** argv) {
   };
   const char* dir = std::getenv("ZOL_BENCH_DIR");
   std::string tmpl = std::string(dir ? dir : "/tmp") + "/zol-copy-bench-XXXXXX";
-  if (!mkdtemp(tmpl.data()) || platform::MachineCreate() != 0) return 1;
+  if (!mkdtemp(tmpl.data())) return 1;
   g_base = tmpl;
   fs::create_directories(g_base / "src" / "many");
-  fs::create_directories(g_base / "dst");
-  platform::DriveConfigs drives{};
-  drives[2].present = true;
-  drives[2].host_root = (g_base / "src").string();
-  drives[3].present = true;
-  drives[3].host_root = (g_base / "dst").string();
-  if (platform::DosInstallDrives(drives) != 0) return 1;
-  zol::Cfg() = zol::ShippedConfig();
-
-  const fs::path big = g_base / "src" / "BIG.BIN", bigOut = g_base / "dst" / "BIG.BIN";
-  if (part("big") || part("move")) WriteBig(big);
-  auto clear = [&] {
-    fs::remove(bigOut);
-    WarmCache(big);
-  };
+  zolbench::BigCopy copier(g_base, part("big") || part("move"));
+  if (!copier.ok()) return 1;
+  const fs::path big = copier.source(), bigOut = copier.copy();
   if (part("big")) {
     // Rounds alternate between the three, so that all see the same load of the machine.
     double ours = 1e30, dd = 1e30, cp = 1e30;
+    const auto best = [](double& so_far, double round) {
+      if (round < 0) {
+        std::fprintf(stderr, "a round failed\n");
+        std::exit(1);
+      }
+      so_far = std::min(so_far, round);
+    };
     for (int i = 0; i < kBigRounds; ++i) {
-      ours = std::min(ours, Best(clear, [] {
-        return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0;
-      }, 1));
-      dd = std::min(dd, Best(clear, [&] {
-        return Shell("dd if=" + Q(big) + " of=" + Q(bigOut) + " bs=64k status=none");
-      }, 1));
-      cp = std::min(cp, Best(clear, [&] { return Shell("cp --reflink=never " + Q(big) + " " + Q(bigOut)); }, 1));
+      best(ours, copier.Ours());
+      best(dd, copier.Dd());
+      best(cp, copier.Cp());
     }
     Report("1 GiB file", ours, "dd bs=64k", dd);
     Report("1 GiB file", ours, "cp --reflink=never", cp);
@@ -144,7 +124,7 @@ int main(int argc, char** argv) {
     const fs::path moved = g_base / "src" / "MOVED.BIN";
     auto restore = [&] {
       if (fs::exists(bigOut)) fs::rename(bigOut, big);
-      WarmCache(big);
+      zolbench::BigCopy::WarmCache(big);
     };
     const double oursMove = Best(restore, [] {
       return zol::CopyOneFile("D:\\BIG.BIN", "C:\\BIG.BIN", zol::SameNameOverwrite) == 0 &&

@@ -32,76 +32,32 @@
 #include <string>
 #include <vector>
 
+#include "file_managers.h"
 #include "home_fixture.h"
+#include "split_list.h"
 #include "pty_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using firstframe::Answering;
-using firstframe::Environment;
-using firstframe::FileRows;
-using firstframe::kFileRowsNeeded;
-using firstframe::MakeHome;
-using firstframe::QuitStep;
-using firstframe::RunResult;
-using firstframe::RunPlan;
-using firstframe::VtScreen;
+using zolbench::Answering;
+using zolbench::FileManager;
+using zolbench::MakeHome;
+using zolbench::RunResult;
+using zolbench::RunPlan;
+using zolbench::VtScreen;
 
-
-struct Program {
-  std::string name;
-  std::vector<std::string> argv;
-  std::string status_text;  // a row that must be on the screen too ("" none)
-  std::vector<QuitStep> quit;
-};
 
 struct Config {
-  const Program* program;
+  const FileManager* program;
   Answering answering;
   fs::path dir;
   std::vector<RunResult> runs;
   RunResult warmup;
 };
 
-std::string Which(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= p.size();) {
-    size_t end = p.find(':', start);
-    if (end == std::string::npos) end = p.size();
-    fs::path candidate = fs::path(p.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return "";
-}
-
-std::vector<std::string> Split(const std::string& s) {
-  std::vector<std::string> out;
-  for (size_t start = 0; start <= s.size();) {
-    size_t end = s.find(',', start);
-    if (end == std::string::npos) end = s.size();
-    if (end > start) out.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-  return out;
-}
-
 RunPlan PlanFor(const Config& c, int quiet_ms, int settle_ms) {
-  RunPlan plan;
-  plan.argv = c.program->argv;
-  plan.env = Environment(c.dir);
-  plan.cwd = (c.dir / "home" / "files").string();
-  plan.answering = c.answering;
-  plan.quiet_ms = quiet_ms;
-  plan.settle_ms = settle_ms;
-  plan.quit = c.program->quit;
-  const std::string status = c.program->status_text;
-  plan.complete = [status](const VtScreen& s) {
-    return FileRows(s) >= kFileRowsNeeded && (status.empty() || s.Text().find(status) != std::string::npos);
-  };
-  return plan;
+  return zolbench::FramePlan(*c.program, c.dir, c.answering, quiet_ms, settle_ms);
 }
 
 double Median(std::vector<double> v) {
@@ -163,8 +119,8 @@ int main(int argc, char** argv) {
     if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--quiet" && more) quiet_ms = std::max(1, std::atoi(argv[++i]));
     else if (a == "--zol" && more) zol = argv[++i];
-    else if (a == "--peers" && more) peer_names = Split(argv[++i]);
-    else if (a == "--answers" && more) answer_names = Split(argv[++i]);
+    else if (a == "--peers" && more) peer_names = zolbench::SplitList(argv[++i]);
+    else if (a == "--answers" && more) answer_names = zolbench::SplitList(argv[++i]);
     else if (a == "--settle" && more) settle_ms = std::max(0, std::atoi(argv[++i]));
     else if (a == "--home-dirs" && more) home_dirs = std::max(0, std::atoi(argv[++i]));
     else if (a == "--keep") keep = true;
@@ -192,22 +148,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::vector<Program> programs;
-  // ESC opens the quit dialog, Y answers it. A lone ESC must stand alone
-  // long enough not to be read as Alt+Y, hence the wait for the dialog.
-  programs.push_back({"zol", {zol}, "Exist",
-                      {{"\x1b", "\x1b[27u\x1b[27;1:3u", "終了しますか"}, {"y", "\x1b[121u\x1b[121;1:3u", ""}}});
-  for (const std::string& name : peer_names) {
-    std::string path = Which(name);
-    if (path.empty()) {
-      std::printf("%s: not installed, skipped (bench/firstframe/run.sh installs it when run as root)\n", name.c_str());
-      continue;
-    }
-    if (name == "mc") programs.push_back({"mc", {path, "-u"}, "", {{"\x1b[21~", "", ""}}});  // no subshell, F10
-    else if (name == "vifm") programs.push_back({"vifm", {path}, "", {{":q\r", "", ""}}});
-    else if (name == "nnn") programs.push_back({"nnn", {path}, "", {{"q", "", ""}}});
-    else std::printf("%s: no quit key known, skipped\n", name.c_str());
-  }
+  std::vector<std::string> skipped;
+  const std::vector<FileManager> programs = zolbench::FileManagers(zol, peer_names, &skipped);
+  for (const std::string& line : skipped)
+    std::printf("%s (bench/firstframe/run.sh installs the peers when run as root)\n", line.c_str());
 
   char tmpl[] = "/tmp/zol-firstframe-XXXXXX";
   if (!mkdtemp(tmpl)) {
@@ -216,7 +160,7 @@ int main(int argc, char** argv) {
   }
   const fs::path base = tmpl;
   std::vector<Config> configs;
-  for (const Program& p : programs) {
+  for (const FileManager& p : programs) {
     for (Answering a : answerings) {
       Config c{&p, a, base / (p.name + "-" + std::to_string(int(a))), {}, {}};
       MakeHome(c.dir, home_dirs);
@@ -226,9 +170,9 @@ int main(int argc, char** argv) {
 
   std::printf("first complete frame in an 80 x 25 pty: %d runs each after one uncounted, quiet %d ms\n", runs,
               quiet_ms);
-  for (Config& c : configs) c.warmup = firstframe::RunOnce(PlanFor(c, quiet_ms, settle_ms));
+  for (Config& c : configs) c.warmup = zolbench::RunOnce(PlanFor(c, quiet_ms, settle_ms));
   for (int round = 0; round < runs; ++round) {
-    for (Config& c : configs) c.runs.push_back(firstframe::RunOnce(PlanFor(c, quiet_ms, settle_ms)));
+    for (Config& c : configs) c.runs.push_back(zolbench::RunOnce(PlanFor(c, quiet_ms, settle_ms)));
   }
 
   std::printf("\n%-6s %-24s %5s %10s %10s %17s %7s %7s\n", "", "terminal", "runs", "1st byte", "frame",
@@ -242,15 +186,15 @@ int main(int argc, char** argv) {
     char range[40];
     std::snprintf(range, sizeof range, "%.1f..%.1f", s.min, s.max);
     std::printf("%-6s %-24s %2d/%-2d %7.1f ms %7.1f ms %14s ms %7d %7d\n", c.program->name.c_str(),
-                firstframe::AnsweringName(c.answering), s.framed, runs, s.first_byte, s.frame, range, s.changed,
+                zolbench::AnsweringName(c.answering), s.framed, runs, s.first_byte, s.frame, range, s.changed,
                 s.killed);
   }
 
   std::printf("\nratio of medians, Zolix / peer (same terminal answers):\n");
   for (Answering a : answerings) {
     const Summary& z = by[{"zol", int(a)}];
-    std::printf("  %-24s", firstframe::AnsweringName(a));
-    for (const Program& p : programs) {
+    std::printf("  %-24s", zolbench::AnsweringName(a));
+    for (const FileManager& p : programs) {
       if (p.name == "zol") continue;
       const Summary& s = by[{p.name, int(a)}];
       if (z.frame > 0 && s.frame > 0) std::printf("  %s %.2f", p.name.c_str(), z.frame / s.frame);
@@ -263,14 +207,14 @@ int main(int argc, char** argv) {
   std::printf("\nwhat each asked its terminal (first counted run):\n");
   for (const Config& c : configs) {
     const RunResult& r = c.runs.empty() ? c.warmup : c.runs.front();
-    std::printf("  %-6s %-24s %s%s\n", c.program->name.c_str(), firstframe::AnsweringName(c.answering),
+    std::printf("  %-6s %-24s %s%s\n", c.program->name.c_str(), zolbench::AnsweringName(c.answering),
                 AskedText(r).c_str(), r.kitty_keys ? "; kitty keys on" : "");
   }
   for (const Config& c : configs) {
     for (const RunResult& r : c.runs) {
       if (r.framed) continue;
       std::printf("\n%s (%s) failed: %s; its screen:\n%s\n", c.program->name.c_str(),
-                  firstframe::AnsweringName(c.answering), r.error.c_str(), r.screen.c_str());
+                  zolbench::AnsweringName(c.answering), r.error.c_str(), r.screen.c_str());
       break;
     }
   }
@@ -278,7 +222,7 @@ int main(int argc, char** argv) {
     for (const Config& c : configs) {
       if (c.runs.empty() || !c.runs.front().framed) continue;
       std::printf("\n%s (%s), the first counted frame:\n%s\n", c.program->name.c_str(),
-                  firstframe::AnsweringName(c.answering), c.runs.front().screen.c_str());
+                  zolbench::AnsweringName(c.answering), c.runs.front().screen.c_str());
     }
   }
   if (keep) std::printf("\nkept %s\n", base.c_str());

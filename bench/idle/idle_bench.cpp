@@ -19,9 +19,14 @@
 #include <thread>
 #include <vector>
 
+#include "proc_stats.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using zolbench::FindDescendant;
+using zolbench::ReadStat;
+using zolbench::VoluntarySwitches;
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -40,60 +45,6 @@ std::string Output(const std::string& cmd) {
 }
 
 bool OnPath(const std::string& name) { return !Output("command -v " + Quote(name) + " 2>/dev/null").empty(); }
-
-struct ProcStat {
-  int ppid = 0;
-  std::string comm;
-  long long cpuTicks = 0;  // utime + stime
-};
-
-std::optional<ProcStat> ReadStat(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return std::nullopt;
-  size_t open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return std::nullopt;
-  ProcStat st;
-  st.comm = line.substr(open + 1, close - open - 1);
-  std::istringstream rest(line.substr(close + 2));
-  std::vector<std::string> f;
-  for (std::string w; rest >> w;) f.push_back(w);
-  if (f.size() < 13) return std::nullopt;
-  st.ppid = std::atoi(f[1].c_str());                            // field 4
-  st.cpuTicks = std::atoll(f[11].c_str()) + std::atoll(f[12].c_str());  // fields 14, 15
-  return st;
-}
-
-long long VoluntarySwitches(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atoll(line.c_str() + 24);
-  }
-  return -1;
-}
-
-// The process named `comm` among the descendants of `root`, 0 when none.
-int FindDescendant(int root, const std::string& comm) {
-  std::map<int, std::vector<int>> children;
-  std::map<int, std::string> names;
-  for (const auto& e : fs::directory_iterator("/proc")) {
-    const std::string n = e.path().filename();
-    if (n.find_first_not_of("0123456789") != std::string::npos) continue;
-    int pid = std::atoi(n.c_str());
-    if (auto st = ReadStat(pid)) {
-      children[st->ppid].push_back(pid);
-      names[pid] = st->comm;
-    }
-  }
-  std::vector<int> todo{root};
-  while (!todo.empty()) {
-    int pid = todo.back();
-    todo.pop_back();
-    if (names[pid] == comm) return pid;
-    for (int c : children[pid]) todo.push_back(c);
-  }
-  return 0;
-}
 
 struct Idle {
   double cpuPercent = 0;

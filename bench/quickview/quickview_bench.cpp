@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using firstframe::RunPlan;
-using firstframe::RunResult;
+using zolbench::RunPlan;
+using zolbench::RunResult;
 
 constexpr int kFiles = 200;
 constexpr char kDown[] = "\x1b[B";
@@ -66,13 +66,13 @@ std::vector<double> Run(const fs::path& dir, bool quickView) {
   plan.argv = {std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE"};
   plan.env = Environment(dir);
   plan.cwd = (dir / "home" / "files").string();
-  plan.complete = [](const firstframe::VtScreen& s) { return s.Text().find("Exist") != std::string::npos; };
+  plan.complete = [](const zolbench::VtScreen& s) { return s.Text().find("Exist") != std::string::npos; };
   plan.quit = {{"\x1b", "", "終了しますか"}, {"y", "", ""}};
   std::vector<std::string> setup = quickView ? std::vector<std::string>{kTab}
                                              : std::vector<std::string>{kCtrlV, kTab};
   plan.keys = setup;
   for (int i = 0; i < kFiles - 1; ++i) plan.keys.push_back(kDown);
-  const RunResult r = firstframe::RunOnce(plan);
+  const RunResult r = zolbench::RunOnce(plan);
   if (!r.framed) {
     std::fprintf(stderr, "quickview_bench: %s\n", r.error.c_str());
     std::exit(1);

@@ -5,9 +5,6 @@
 // Run: build/bench/search/search_bench (counters: comparisons and
 // comparisons_per_nlog2n; search_ms, find_ms and search_over_find).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +17,8 @@
 #include <vector>
 
 #include "../support/bench_machine.h"
+#include "../support/host_command.h"
+#include "../support/tree_4095.h"
 #include "core/panelstate.h"
 #include "core/paths.h"
 #include "fileops/find_files.h"
@@ -28,8 +27,6 @@
 #include "tree/dirtree.h"
 #include "tree/sort.h"
 #include "tree/treefile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -60,44 +57,6 @@ void BM_Sort2047ByNameThenSizeDescending(benchmark::State& state) {
 }
 BENCHMARK(BM_Sort2047ByNameThenSizeDescending)->Unit(benchmark::kMicrosecond);
 
-// 15 directories, 16 in each, 16 in each of those: 4095, two files in each.
-void MakeTree(const fs::path& top) {
-  char a[8], b[8], c[8];
-  auto files = [](const fs::path& d) {
-    std::ofstream(d / "NOTE.DOC") << "x";
-    std::ofstream(d / "DATA.TXT") << "x";
-  };
-  for (int i = 0; i < 15; ++i) {
-    std::snprintf(a, sizeof a, "A%02d", i);
-    for (int j = 0; j < 16; ++j) {
-      std::snprintf(b, sizeof b, "B%02d", j);
-      for (int k = 0; k < 16; ++k) {
-        std::snprintf(c, sizeof c, "C%02d", k);
-        fs::create_directories(top / a / b / c);
-        files(top / a / b / c);
-      }
-      files(top / a / b);
-    }
-    files(top / a);
-  }
-}
-
-double FindMs(const fs::path& dir) {
-  const std::string path = dir.string();
-  char* argv[] = {const_cast<char*>("find"), const_cast<char*>(path.c_str()), const_cast<char*>("-name"),
-                  const_cast<char*>("*.DOC"), nullptr};
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  const auto t0 = Clock::now();
-  pid_t pid;
-  if (posix_spawnp(&pid, "find", &fa, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&fa);
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
 void BM_SearchTree4095Directories(benchmark::State& state) {
   char tmpl[] = "/tmp/zol-search-bench-XXXXXX";
   if (!mkdtemp(tmpl)) std::abort();
@@ -105,12 +64,12 @@ void BM_SearchTree4095Directories(benchmark::State& state) {
   setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
   const fs::path drive = root / "drive";
   fs::create_directories(drive);
-  MakeTree(drive);
+  zolbench::MakeTree4095(drive, true);
   zol::bench::StartOn(drive);
   platform::DosChangeDir("C:\\");
   zol::ReadCurrentPath(zol::g_Panel.currentPath);
   zol::RebuildTree(0, zol::kRebuildScanOnly);
-  if (zol::g_TreeCount != 4095) state.SkipWithError("the scan missed directories");
+  if (zol::g_TreeCount != zolbench::kTree4095) state.SkipWithError("the scan missed directories");
   std::vector<zol::SearchHit> hits(8192);
   double searchMs = 0, findMs = 0;
   int found = 0;
@@ -119,10 +78,10 @@ void BM_SearchTree4095Directories(benchmark::State& state) {
     found = zol::SearchTree(hits.data(), int(hits.size()), "*.DOC");
     searchMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     state.PauseTiming();
-    findMs += FindMs(drive);
+    findMs += zolbench::RunQuietMs({"find", drive.string(), "-name", "*.DOC"});
     state.ResumeTiming();
   }
-  if (found != 4095) state.SkipWithError("the search missed hits");
+  if (found != zolbench::kTree4095) state.SkipWithError("the search missed hits");
   const double n = double(state.iterations());
   state.counters["search_ms"] = searchMs / n;
   state.counters["find_ms"] = findMs / n;

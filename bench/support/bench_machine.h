@@ -15,6 +15,7 @@
 #include "platform/memory/machine_state.h"
 #include "platform/memory/memory.h"
 #include "platform/vram/vram.h"
+#include "tree/dirtree.h"
 
 namespace zol::bench {
 
@@ -36,6 +37,15 @@ inline void StartOn(const std::filesystem::path& host, void (*settings)(ConfigBl
   const std::string h = "32767", b = std::to_string(block);
   const char* argv[] = {"Z:\\ZOLMAIN.EXE", h.c_str(), b.c_str(), nullptr};
   if (StartUp(3, argv) != 0) std::abort();
+}
+
+// The machine with the largest file list and tree, the tree not loaded.
+inline void StartWithLargestLists(const std::filesystem::path& host) {
+  StartOn(host, [](ConfigBlock& c) {
+    c.FilesMax = kFilesMaxLimit;
+    c.TreeMax = kTreeMaxLimit;
+  });
+  MarkTreeNotLoaded();
 }
 
 }  // namespace zol::bench

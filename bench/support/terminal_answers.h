@@ -9,7 +9,7 @@
 
 #include "vt_screen.h"
 
-namespace firstframe {
+namespace zolbench {
 
 // The terminal being imitated.
 enum class Answering {
@@ -43,4 +43,4 @@ class TerminalAnswers {
   std::map<std::string, int> asked_;
 };
 
-}  // namespace firstframe
+}  // namespace zolbench

@@ -1,12 +1,13 @@
 // The parent's side of a pseudo-terminal: the program's output read into a
 // screen, its questions to the terminal answered at once.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "terminal_answers.h"
 #include "vt_screen.h"
 
-namespace firstframe {
+namespace zolbench {
 
 class Master {
  public:
@@ -16,15 +17,22 @@ class Master {
   // the program's side is closed (or at an error); `got` tells whether
   // anything came.
   bool Read(int wait_ms, bool* got);
+  // Reads (and answers) output for up to `ms`, or until `text` is on the screen.
+  void ReadFor(int ms, const std::string& text = "");
+  // Sends keys as the terminal would: an arrow ("ESC [ A" to "ESC [ D") goes
+  // as "ESC O A" while the program has asked for application cursor keys.
   bool Send(const std::string& keys);
   const VtScreen& screen() const { return screen_; }
   const TerminalAnswers& answers() const { return answers_; }
+  size_t bytes() const { return bytes_; }  // output read so far
+  int fd() const { return fd_; }
 
  private:
   int fd_;
   VtScreen screen_;
   TerminalAnswers answers_;
   std::string replies_;
+  size_t bytes_ = 0;
 };
 
-}  // namespace firstframe
+}  // namespace zolbench

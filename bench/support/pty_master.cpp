@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace firstframe {
+#include <chrono>
+
+namespace zolbench {
 namespace {
 
 bool WriteAll(int fd, const std::string& s) {
@@ -34,6 +36,7 @@ bool Master::Read(int wait_ms, bool* got) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;  // EIO: every holder of the terminal is gone
   *got = true;
+  bytes_ += size_t(n);
   screen_.Feed(std::string_view(buf, size_t(n)));
   if (!replies_.empty()) {
     WriteAll(fd_, replies_);
@@ -42,6 +45,19 @@ bool Master::Read(int wait_ms, bool* got) {
   return true;
 }
 
-bool Master::Send(const std::string& keys) { return WriteAll(fd_, keys); }
+void Master::ReadFor(int ms, const std::string& text) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < until) {
+    if (!text.empty() && screen_.Text().find(text) != std::string::npos) return;
+    bool got = false;
+    if (!Read(10, &got)) return;
+  }
+}
 
-}  // namespace firstframe
+bool Master::Send(const std::string& keys) {
+  const bool arrow = keys.size() == 3 && keys[0] == '\x1b' && keys[1] == '[' && keys[2] >= 'A' && keys[2] <= 'D';
+  if (arrow && screen_.app_cursor_keys()) return WriteAll(fd_, std::string("\x1bO") + keys[2]);
+  return WriteAll(fd_, keys);
+}
+
+}  // namespace zolbench

@@ -9,19 +9,20 @@
 
 #include "vt_screen.h"
 
-namespace firstframe {
+namespace zolbench {
 
 constexpr int kFixtureFiles = 300;
 constexpr int kFixtureDirs = 8;
 constexpr int kFileRowsNeeded = 5;
 
 // home/files inside drive A: (the home), so that Zolix's tree covers the
-// fixture and not the whole file system. With homeDirs, a home-like tree of
-// that many directories (most of them hidden) beside it.
-void MakeHome(const std::filesystem::path& dir, int homeDirs = 0);
+// fixture and not the whole file system; `files` files in it (file000.txt
+// on). With homeDirs, a home-like tree of that many directories (most of
+// them hidden) beside it.
+void MakeHome(const std::filesystem::path& dir, int homeDirs = 0, int files = kFixtureFiles);
 std::vector<std::string> Environment(const std::filesystem::path& dir);
 
 // Rows naming a fixture file ("file" and three digits, in any case).
 int FileRows(const VtScreen& screen);
 
-}  // namespace firstframe
+}  // namespace zolbench

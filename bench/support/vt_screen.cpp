@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace firstframe {
+namespace zolbench {
 namespace {
 
 std::string Utf8(char32_t c) {
@@ -40,7 +40,8 @@ char32_t DecGraphic(char32_t c) {
 }  // namespace
 
 VtScreen::VtScreen(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(size_t(rows), std::vector<std::string>(size_t(cols), " ")), bottom_(rows - 1) {}
+    : rows_(rows), cols_(cols), cells_(size_t(rows), std::vector<std::string>(size_t(cols), " ")), bottom_(rows - 1),
+      right_(cols - 1) {}
 
 void VtScreen::Feed(std::string_view bytes) {
   for (char c : bytes) Byte(static_cast<unsigned char>(c));
@@ -219,6 +220,11 @@ void VtScreen::CsiFinal(unsigned char f) {
   }
   if (seq_.prefix == '?' && seq_.inter.empty() && (f == 'h' || f == 'l')) {
     for (int mode : numbers_) {
+      if (mode == 1) app_cursor_keys_ = f == 'h';
+      if (mode == 69) {
+        margin_mode_ = f == 'h';
+        left_ = 0, right_ = cols_ - 1;
+      }
       if (f == 'h' && (mode == 1049 || mode == 1047 || mode == 47)) {
         for (int y = 0; y < rows_; ++y) EraseCells(y, 0, cols_);
       }
@@ -267,26 +273,28 @@ void VtScreen::CsiFinal(unsigned char f) {
     }
     case 'X': EraseCells(y_, x_, std::min(cols_, x_ + n)); break;
     case '@': {
+      if (!InsideMargins()) break;
       auto& row = cells_[size_t(y_)];
-      int k = std::min(n, cols_ - x_);
+      int k = std::min(n, right_ + 1 - x_);
       row.insert(row.begin() + x_, size_t(k), " ");
-      row.resize(size_t(cols_));
+      row.erase(row.begin() + right_ + 1, row.begin() + right_ + 1 + k);
       break;
     }
     case 'P': {
+      if (!InsideMargins()) break;
       auto& row = cells_[size_t(y_)];
-      int k = std::min(n, cols_ - x_);
+      int k = std::min(n, right_ + 1 - x_);
       row.erase(row.begin() + x_, row.begin() + x_ + k);
-      row.resize(size_t(cols_), " ");
+      row.insert(row.begin() + right_ + 1 - k, size_t(k), " ");
       break;
     }
     case 'L':
-      if (y_ >= top_ && y_ <= bottom_) ScrollDown(y_, bottom_, n);
-      x_ = 0;
+      if (y_ >= top_ && y_ <= bottom_ && InsideMargins()) ScrollDown(y_, bottom_, n);
+      x_ = left_;
       break;
     case 'M':
-      if (y_ >= top_ && y_ <= bottom_) ScrollUp(y_, bottom_, n);
-      x_ = 0;
+      if (y_ >= top_ && y_ <= bottom_ && InsideMargins()) ScrollUp(y_, bottom_, n);
+      x_ = left_;
       break;
     case 'S': ScrollUp(top_, bottom_, n); break;
     case 'T': ScrollDown(top_, bottom_, n); break;
@@ -296,7 +304,16 @@ void VtScreen::CsiFinal(unsigned char f) {
       x_ = 0, y_ = 0;
       break;
     }
-    case 's': saved_x_ = x_, saved_y_ = y_; break;
+    case 's':
+      if (!margin_mode_) {
+        saved_x_ = x_, saved_y_ = y_;
+        break;
+      }
+      // DECSLRM: the margins, and the cursor home.
+      if (const int left = Param(0, 1) - 1, right = Param(1, cols_) - 1; left < right && right < cols_)
+        left_ = left, right_ = right;
+      x_ = 0, y_ = 0;
+      break;
     case 'u': x_ = saved_x_, y_ = saved_y_; break;
     case 'b':
       for (int i = 0; i < std::min(n, rows_ * cols_); ++i) PutCell(last_glyph_, last_width_);
@@ -346,30 +363,43 @@ void VtScreen::PutCell(const std::string& glyph, int width) {
 
 void VtScreen::LineFeed() {
   wrap_pending_ = false;
-  if (y_ == bottom_) ScrollUp(top_, bottom_, 1);
+  if (y_ == bottom_) {
+    if (InsideMargins()) ScrollUp(top_, bottom_, 1);
+  }
   else if (y_ < rows_ - 1) ++y_;
 }
 
 void VtScreen::ReverseLineFeed() {
   wrap_pending_ = false;
-  if (y_ == top_) ScrollDown(top_, bottom_, 1);
+  if (y_ == top_) {
+    if (InsideMargins()) ScrollDown(top_, bottom_, 1);
+  }
   else if (y_ > 0) --y_;
 }
 
 void VtScreen::ScrollUp(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
   for (int y = top; y <= bottom; ++y) {
-    if (y + n <= bottom) cells_[size_t(y)] = cells_[size_t(y + n)];
-    else EraseCells(y, 0, cols_);
+    if (y + n <= bottom) MoveCells(y + n, y);
+    else EraseCells(y, left_, right_ + 1);
   }
 }
 
 void VtScreen::ScrollDown(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
   for (int y = bottom; y >= top; --y) {
-    if (y - n >= top) cells_[size_t(y)] = cells_[size_t(y - n)];
-    else EraseCells(y, 0, cols_);
+    if (y - n >= top) MoveCells(y - n, y);
+    else EraseCells(y, left_, right_ + 1);
   }
+}
+
+void VtScreen::MoveCells(int from, int to) {
+  auto& src = cells_[size_t(from)];
+  auto& dst = cells_[size_t(to)];
+  std::copy(src.begin() + left_, src.begin() + right_ + 1, dst.begin() + left_);
+  // Wide characters cut by a margin lose their other half.
+  if (left_ > 0 && dst[size_t(left_)].empty()) dst[size_t(left_)] = " ";
+  if (right_ + 1 < cols_ && dst[size_t(right_ + 1)].empty()) dst[size_t(right_ + 1)] = " ";
 }
 
 void VtScreen::EraseCells(int y, int from, int to) {
@@ -383,4 +413,4 @@ void VtScreen::EraseCells(int y, int from, int to) {
   if (to < cols_ && row[size_t(to)].empty()) row[size_t(to)] = " ";
 }
 
-}  // namespace firstframe
+}  // namespace zolbench

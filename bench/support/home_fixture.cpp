@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-namespace firstframe {
+namespace zolbench {
 
 namespace fs = std::filesystem;
 
@@ -32,9 +32,9 @@ int FileRows(const VtScreen& screen) {
 
 namespace {
 
-void MakeFixture(const fs::path& dir) {
+void MakeFixture(const fs::path& dir, int files) {
   fs::create_directories(dir);
-  for (int i = 0; i < kFixtureFiles; ++i) {
+  for (int i = 0; i < files; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "file%03d.txt", i);
     std::ofstream(dir / name) << std::string(size_t(10 + i * 37 % 5000), 'x');
@@ -49,10 +49,10 @@ void MakeFixture(const fs::path& dir) {
 
 }  // namespace
 
-void MakeHome(const fs::path& dir, int homeDirs) {
+void MakeHome(const fs::path& dir, int homeDirs, int files) {
   for (const char* sub : {"home", "run", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
   fs::permissions(dir / "run", fs::perms::owner_all);
-  MakeFixture(dir / "home" / "files");
+  MakeFixture(dir / "home" / "files", files);
   if (homeDirs > 0) zolbench::MakeHomeTree(dir / "home", homeDirs);
 }
 
@@ -77,4 +77,4 @@ std::vector<std::string> Environment(const fs::path& dir) {
           "ZOL_EMM_DIR=" + (dir / "emm").string()};
 }
 
-}  // namespace firstframe
+}  // namespace zolbench

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace firstframe {
+namespace zolbench {
 
 // One control sequence as the program sent it.
 struct Control {
@@ -40,6 +40,12 @@ class VtScreen {
   int cols() const { return cols_; }
   int cursor_row() const { return y_; }  // 0-based
   int cursor_col() const { return x_; }
+  // Whether the program has asked for application cursor keys (DECCKM):
+  // a terminal then sends ESC O A rather than ESC [ A for the arrows.
+  bool app_cursor_keys() const { return app_cursor_keys_; }
+  // Whether left and right margins may be set (DECLRMM, mode 69), as on
+  // xterm: scrolling, inserting and deleting then stay between them.
+  bool margin_mode() const { return margin_mode_; }
   // Row `y` as UTF-8 text, blanks as spaces, trailing blanks cut.
   std::string Row(int y) const;
   // All rows joined by '\n'.
@@ -59,6 +65,9 @@ class VtScreen {
   void ScrollUp(int top, int bottom, int n);
   void ScrollDown(int top, int bottom, int n);
   void EraseCells(int y, int from, int to);  // [from, to)
+  // Moves cells [left_, right_] of row `from` onto row `to`.
+  void MoveCells(int from, int to);
+  bool InsideMargins() const { return x_ >= left_ && x_ <= right_; }
   void Clamp();
   int Param(size_t i, int fallback) const;
 
@@ -66,7 +75,10 @@ class VtScreen {
   std::vector<std::vector<std::string>> cells_;  // "" = right half of a wide character
   int x_ = 0, y_ = 0;
   bool wrap_pending_ = false;
+  bool app_cursor_keys_ = false;
+  bool margin_mode_ = false;
   int top_ = 0, bottom_;
+  int left_ = 0, right_;  // the left and right margins, inclusive
   int saved_x_ = 0, saved_y_ = 0;
   bool g0_graphics_ = false, g1_graphics_ = false, shifted_out_ = false;
   char designating_ = 0;  // '(' or ')' while an ESC ( / ESC ) waits for its set
@@ -80,4 +92,4 @@ class VtScreen {
   int utf8_left_ = 0;
 };
 
-}  // namespace firstframe
+}  // namespace zolbench

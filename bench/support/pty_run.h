@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "pty_master.h"
 #include "terminal_answers.h"
 #include "vt_screen.h"
 
-namespace firstframe {
+namespace zolbench {
 
 // Keys sent to end the program after the frame.
 struct QuitStep {
@@ -37,6 +38,9 @@ struct RunPlan {
   // its sending to the last byte of output before key_quiet_ms of quiet.
   std::vector<std::string> keys;
   int key_quiet_ms = 30;
+  // Called after the keys, before the quit keys, with the program's process
+  // (the one started) and its terminal; it may read and wait.
+  std::function<void(int pid, Master& terminal)> probe;
   std::vector<QuitStep> quit;
   int quit_ms = 2000;  // then it is killed
 };
@@ -53,10 +57,13 @@ struct RunResult {
   bool kitty_keys = false;    // it switched the kitty keyboard protocol on
   std::map<std::string, int> asked;
   std::vector<double> key_ms; // per key of RunPlan::keys (0 when nothing came)
+  std::vector<size_t> key_bytes;         // per key: the bytes written for it
+  std::vector<std::string> key_screens;  // per key: the screen after it
+  double exit_ms = -1;        // the last quit step sent -> the process ended
   std::string screen;         // at the frame (after the keys), or when it failed
   std::string error;
 };
 
 RunResult RunOnce(const RunPlan& plan);
 
-}  // namespace firstframe
+}  // namespace zolbench

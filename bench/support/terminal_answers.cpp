@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace firstframe {
+namespace zolbench {
 namespace {
 
 int Number(const std::string& params, int fallback) {
@@ -112,7 +112,10 @@ std::string TerminalAnswers::Reply(const Control& c, const VtScreen& screen) {
   if (f == 'p' && c.inter == "$") {
     // Mode requests: "not recognised", which asks nothing more of the program.
     Note("CSI " + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + " $ p (mode request)");
-    return answer ? "\x1b[" + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + ";0$y" : "";
+    // Left and right margins (69) are there, set (1) or reset (2), as on
+    // xterm; anything else is "not recognised", which asks nothing more.
+    const char* state = c.prefix == '?' && c.params == "69" ? (screen.margin_mode() ? "1" : "2") : "0";
+    return answer ? "\x1b[" + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + ";" + state + "$y" : "";
   }
   if (f == 'q' && c.prefix == '>') {
     Note("CSI > q (terminal version)");
@@ -123,4 +126,4 @@ std::string TerminalAnswers::Reply(const Control& c, const VtScreen& screen) {
   return "";
 }
 
-}  // namespace firstframe
+}  // namespace zolbench

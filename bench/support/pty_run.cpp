@@ -6,13 +6,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 
-namespace firstframe {
+namespace zolbench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -70,16 +71,6 @@ bool AwaitFrame(Master& m, const RunPlan& plan, Clock::time_point t0, RunResult*
   }
 }
 
-// Reads (and answers) output for up to `ms`, or until `text` is on the screen.
-void Drain(Master& m, int ms, const std::string& text = "") {
-  const auto until = Clock::now() + std::chrono::milliseconds(ms);
-  while (Clock::now() < until) {
-    if (!text.empty() && m.screen().Text().find(text) != std::string::npos) return;
-    bool got = false;
-    if (!m.Read(10, &got)) return;
-  }
-}
-
 // Sends `keys` and waits for the output they cause to end: the time from the
 // sending to the last byte before `quiet_ms` of quiet (0 when nothing came).
 double TimeKey(Master& m, const std::string& keys, int quiet_ms) {
@@ -95,6 +86,34 @@ double TimeKey(Master& m, const std::string& keys, int quiet_ms) {
     if (got) last = Clock::now();
   }
   return Ms(t0, last);
+}
+
+// Waits up to `ms` for the process to end, reading its output meanwhile; the
+// end is seen the moment it comes (a process descriptor), not at a poll.
+bool AwaitExit(Master& m, pid_t pid, int ms, int* wstatus) {
+  const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+  const auto until = Clock::now() + std::chrono::milliseconds(ms);
+  bool open = true;
+  while (Clock::now() < until) {
+    if (pidfd >= 0) {
+      struct pollfd p[2] = {{pidfd, POLLIN, 0}, {m.fd(), POLLIN, 0}};
+      const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()) + 1;
+      if (poll(p, open ? 2 : 1, left) < 0 && errno != EINTR) break;
+      if (open && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        bool got = false;
+        open = m.Read(0, &got);
+      }
+    } else {
+      bool got = false;
+      if (!m.Read(1, &got)) usleep(1000);  // its side is closed: only the exit is left to see
+    }
+    if (waitpid(pid, wstatus, WNOHANG) == pid) {
+      if (pidfd >= 0) close(pidfd);
+      return true;
+    }
+  }
+  if (pidfd >= 0) close(pidfd);
+  return false;
 }
 
 }  // namespace
@@ -124,24 +143,25 @@ RunResult RunOnce(const RunPlan& plan) {
   int wstatus = 0;
   if (r.framed) {
     // A frame that was not complete after all shows as a later change.
-    Drain(m, plan.settle_ms);
+    m.ReadFor(plan.settle_ms);
     r.changed_later = m.screen().Text() != r.screen;
     r.kitty_keys = m.answers().KittyKeys();
-    for (const std::string& k : plan.keys) r.key_ms.push_back(TimeKey(m, k, plan.key_quiet_ms));
+    for (const std::string& k : plan.keys) {
+      const size_t before = m.bytes();
+      r.key_ms.push_back(TimeKey(m, k, plan.key_quiet_ms));
+      r.key_bytes.push_back(m.bytes() - before);
+      r.key_screens.push_back(m.screen().Text());
+    }
     if (!plan.keys.empty()) r.screen = m.screen().Text();
+    if (plan.probe) plan.probe(pid, m);
+    Clock::time_point quit_sent = Clock::now();
     for (const QuitStep& step : plan.quit) {
+      quit_sent = Clock::now();
       m.Send(r.kitty_keys && !step.kitty_keys.empty() ? step.kitty_keys : step.keys);
-      if (!step.wait_for.empty()) Drain(m, 1000, step.wait_for);
+      if (!step.wait_for.empty()) m.ReadFor(1000, step.wait_for);
     }
-    const auto until = Clock::now() + std::chrono::milliseconds(plan.quit_ms);
-    while (Clock::now() < until) {
-      if (waitpid(pid, &wstatus, WNOHANG) == pid) {
-        r.ended = true;
-        break;
-      }
-      bool got = false;
-      if (!m.Read(10, &got)) usleep(1000);  // its side is closed: only the exit is left to see
-    }
+    r.ended = AwaitExit(m, pid, plan.quit_ms, &wstatus);
+    if (r.ended) r.exit_ms = Ms(quit_sent, Clock::now());
   }
   if (!r.ended) {
     // Not ended within its time (or never framed): the whole session goes.
@@ -156,4 +176,4 @@ RunResult RunOnce(const RunPlan& plan) {
   return r;
 }
 
-}  // namespace firstframe
+}  // namespace zolbench
