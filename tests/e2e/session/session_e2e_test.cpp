@@ -118,6 +118,9 @@ TEST_F(SessionTest, SanitizerLeakChecksAreOffUnlessTheCallerSaysOtherwise) {
     auto s = TmuxSession::StartShell(show, {.env = c.env});
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->WaitEnded(nullptr)) << s->Capture();
+    // Under load tmux can report the shell's end before it has drawn the
+    // shell's last output, so give the line a moment to arrive.
+    s->WaitUntil([&](const std::string& screen) { return TmuxSession::Line(screen, 0) == want; }, 3000);
     EXPECT_EQ(TmuxSession::Line(s->Capture(), 0), want) << "in a session";
     e2e::RunResult r = e2e::RunCommand({"/bin/sh", "-c", show}, c.env);
     EXPECT_EQ(r.out, want + "\n") << "run without a terminal";
