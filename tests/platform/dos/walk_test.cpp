@@ -136,14 +136,7 @@ TEST_P(DosKernelTest, AWalkSearchShowsWhatTheMaskAllowsAndWalksOnlyIntoDirectori
 // Names that may be read but not looked at show nothing; a directory that
 // may not be read is refused (for a user without root: 000, 111, 444).
 TEST_F(DosTest, AWalkSearchOfADirectoryThatMayNotBeSearchedShowsNothing) {
-  for (const char* d : {"D000", "D111", "D444"}) {
-    fs::create_directories(C(d));
-    Write(C(std::string(d) + "/F.TXT"), "x");
-  }
-  chmod(C("D000").c_str(), 0000);
-  chmod(C("D111").c_str(), 0111);
-  chmod(C("D444").c_str(), 0444);
-  chmod(base_.c_str(), 0755);
+  MakeDirsOfModes();
   DosWalkDir root;
   ASSERT_EQ(DosWalkStart("C:\\", &root), 0);  // the root is held open from here on
   const auto check = [&root] {
