@@ -79,7 +79,7 @@ int ReadWalkNames(const struct stat& st, HostDir* dir, DirNames* names) {
 bool WalkBelow(const DosWalkDir& walk, const NameEntry& e, DosWalkDir* out) {
   const size_t below = walk.dos_length + (walk.dos_length ? 1 : 0);
   if (e.dos.empty() || below + e.dos.size() > MaxCurrentRel(walk.drive)) return false;
-  *out = DosWalkDir{walk.drive, JoinRel(walk.where, e.host), below + e.dos.size()};
+  if (out) *out = DosWalkDir{walk.drive, JoinRel(walk.where, e.host), below + e.dos.size()};
   return true;
 }
 
@@ -125,15 +125,14 @@ int DosWalkList(const DosWalkDir& walk, std::vector<DosSubdir>* out, DosDirFacts
   if (int e = dosimpl::ReadWalkNames(st, &dir, names.get()); e != 0) return e;
   for (const dosimpl::NameEntry& e : names->entries) {
     bool link = false;
-    DosWalkDir below;
-    if (!dosimpl::WalkBelow(walk, e, &below)) continue;  // could never be entered
+    if (!dosimpl::WalkBelow(walk, e)) continue;  // could never be entered
     if (!SubdirKind(dir, e.host, e.d_type, &link)) continue;
     DosSubdir& s = out->emplace_back();
     std::memset(s.name, 0, sizeof s.name);
     std::memcpy(s.name, e.dos.data(), e.dos.size() < 12 ? e.dos.size() : 12);
     s.hidden = e.host[0] == '.';
     s.link = link;
-    if (!link) s.dir = std::move(below);
+    if (!link) dosimpl::WalkBelow(walk, e, &s.dir);
   }
   // The names stay known for the ordinary services that look here next.
   dosimpl::RememberNames(st, dir.reserves_work_names, std::move(names));

@@ -21,8 +21,8 @@ int OpenWalkDir(const DosWalkDir& walk, int flags, HostDir* dir, struct stat* st
 int ReadWalkNames(const struct stat& st, HostDir* dir, DirNames* names);
 
 // Where the entry e of the walk's directory is listed when it is a
-// subdirectory; false when its path would be too long to be a current
-// directory (it could never be entered).
-bool WalkBelow(const DosWalkDir& walk, const NameEntry& e, DosWalkDir* out);
+// subdirectory (into out, unless that is null); false when its path would
+// be too long to be a current directory (it could never be entered).
+bool WalkBelow(const DosWalkDir& walk, const NameEntry& e, DosWalkDir* out = nullptr);
 
 }  // namespace platform::dosimpl
