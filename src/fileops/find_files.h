@@ -12,17 +12,16 @@ struct SearchHit {
 };
 static_assert(sizeof(SearchHit) == 16);
 
-// Matches a DOS pattern (8.3 wildcards) against an 8.3 name, or, in the
-// manner of long-name wildcards ('*' any run, '?' one character, ASCII case
-// aside), against a host name.
-bool PatternMatches83(const char* pattern, const char* name);
+// Matches a pattern against a host name in the manner of long-name
+// wildcards ('*' any run, '?' one character, ASCII case aside); 8.3 names
+// are matched as the directory search matches them.
 bool PatternMatchesLong(const char* pattern, const char* name);
 
 // Searches every directory of the tree from the root (links and nodes that
 // can no longer be entered passed over) for `pattern`, listing matches
 // under their 8.3 names, at most `capacity` of them (the overflow message
-// when that is reached). Leaves the current directory at the last one
-// searched. Returns the number of hits.
+// when that is reached). The current directory stays where it was. Returns
+// the number of hits.
 int SearchTree(SearchHit* first, int capacity, const char* pattern);
 
 // F. *pane becomes the tree pane after a jump; foundName (13 bytes) gets the

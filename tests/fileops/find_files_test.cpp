@@ -7,22 +7,17 @@
 namespace zol::test {
 namespace {
 
-TEST(SearchPattern, EightThreeAndLongNames) {
+TEST(SearchPattern, LongNamesAsGlobs) {
   struct Case {
     const char* pattern;
     const char* name;
-    bool short83, longName;
+    bool matches;
   } cases[] = {
-      {"*.BAT", "AUTOEXEC.BAT", true, true}, {"*.bat", "AUTOEXEC.BAT", true, true},
-      {"*.BAT", "README", false, false},     {"DOS", "DOS", true, true},
-      {"*", "README", true, true},           {"*", "A.TXT", false, true},
-      {"A?C.*", "ABC.C", true, true},        {"*.jpeg", "PHOTO~1.JPE", true, false},
-      {"*.jpeg", "Photo Album.JPEG", true, true}, {"", "A", false, false},
+      {"*.BAT", "AUTOEXEC.BAT", true}, {"*.bat", "AUTOEXEC.BAT", true},  {"*.BAT", "README", false},
+      {"*", "A.TXT", true},            {"A?C.*", "ABC.C", true},         {"*.jpeg", "PHOTO~1.JPE", false},
+      {"*.jpeg", "Photo Album.JPEG", true}, {"", "A", false},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(PatternMatches83(c.pattern, c.name), c.short83) << c.pattern << " " << c.name;
-    EXPECT_EQ(PatternMatchesLong(c.pattern, c.name), c.longName) << c.pattern << " " << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(PatternMatchesLong(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 // The keys of `text` and RETURN, characters with SHIFT too (the line takes
@@ -132,10 +127,14 @@ TEST_F(FindFilesTest, LongRowsCutAtTheWindowEdgeLinksAndGoneDirectoriesPassedOve
   fs::create_directory_symlink("DOS", drive_ / "LINK");
   Open("C:\\");
   fs::remove_all(drive_ / "GONE");
+  // A directory of the tree that became a link since is not gone through either.
+  fs::rename(drive_ / "WORK", drive_ / "WORK2");
+  fs::create_directory_symlink("DOS", drive_ / "WORK");
   const std::string dos = std::to_string(NodeNamed("DOS"));
   EXPECT_EQ(Hits("*.BAT"), (std::vector<std::string>{"-1:AUTOEXEC.BAT", dos + ":A.BAT", dos + ":B.BAT"}))
-      << "the link's directory is searched once, where it lies";
+      << "the links' directory is searched once, where it lies";
   EXPECT_EQ(Hits("X.TXT"), std::vector<std::string>{});
+  EXPECT_EQ(Hits("*.DOC"), std::vector<std::string>{});
   EXPECT_EQ(Find("*.TXT", {kEscKey}), kCodeWait);
   const std::string full = "c:\\aaaaaaaa\\bbbbbbbb\\cccccccc\\dddddddd\\eeeeeeee\\ffffffff\\longname.txt";
   EXPECT_TRUE(Shown(full.substr(0, 64)));

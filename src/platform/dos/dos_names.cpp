@@ -111,6 +111,12 @@ bool HostNameAs83(std::string_view host, std::string* sjis) {
   return true;
 }
 
+std::string LongNameShown(const std::string& host, const std::string& canon) {
+  std::string sjis;
+  if (HostNameAs83(host, &sjis) && UpperSjis(sjis) == canon) return {};
+  return Utf8ToSjis(host, &sjis) ? sjis : std::string();
+}
+
 std::string SjisToHostName(std::string_view sjis) {
   if (IsAscii(sjis)) return std::string(sjis);
   std::string utf8 = SjisToUtf8(sjis);

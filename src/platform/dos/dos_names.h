@@ -18,6 +18,11 @@ std::string LowerSjis(std::string_view s);
 // same, control characters, backslash, spaces, several dots, too long).
 bool HostNameAs83(std::string_view host, std::string* sjis);
 
+// What the host name of an entry shown as `canon` says beyond it, for the
+// user: the host name in Shift-JIS (the long name behind an alias); empty
+// where it is `canon` in another case, or has no Shift-JIS form.
+std::string LongNameShown(const std::string& host, const std::string& canon);
+
 // The host name a Shift-JIS name is created or looked up under (UTF-8);
 // empty when it does not convert.
 std::string SjisToHostName(std::string_view sjis);

@@ -33,7 +33,6 @@ constexpr int kSearchSlots = 64;
 constexpr uint16_t kNoSlot = 0xFFFF;
 constexpr uint32_t kDot = 0xFFFFFFFEu;
 constexpr uint32_t kDotDot = 0xFFFFFFFFu;
-constexpr uint8_t kRestricting = kAttrHidden | kAttrSystem | kAttrDirectory;
 
 struct Search {
   bool used = false;
@@ -115,8 +114,6 @@ void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, co
   std::memcpy(dta->name, name.data(), name.size() < 12 ? name.size() : 12);
 }
 
-bool MaskAllows(uint8_t attr, uint8_t mask) { return (attr & kRestricting & ~mask) == 0; }
-
 int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
   s.last_use = ++g_clock;
   while (position < s.matches.size()) {
@@ -145,7 +142,7 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       continue;  // gone since it was read
     }
     dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
-    if (!MaskAllows(shown.attr, s.mask)) continue;
+    if (!dosimpl::MaskAllows(shown.attr, s.mask)) continue;
     FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos, shown.link);
     PutState(dta, slot, s.generation, position);
     return 0;
@@ -171,7 +168,7 @@ int FindLabel(const HostEntry& e, DosDta* dta) {
 int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
   if (!e.exists) return kDosErrNoMoreFiles;
   dosimpl::ShownEntry shown = dosimpl::ShowEntry(e);
-  if (!MaskAllows(shown.attr, mask)) return kDosErrNoMoreFiles;
+  if (!dosimpl::MaskAllows(shown.attr, mask)) return kDosErrNoMoreFiles;
   FillDta(dta, shown.attr, shown.st, shown.full_size, e.name, shown.link);  // the look-up found the entry shown under this name
   return 0;
 }

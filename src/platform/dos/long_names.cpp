@@ -7,15 +7,6 @@
 #include "platform/sjis/sjis.h"
 
 namespace platform {
-namespace {
-
-std::string Shown(const std::string& host, const std::string& canon) {
-  std::string sjis;
-  if (dosimpl::HostNameAs83(host, &sjis) && dosimpl::UpperSjis(sjis) == canon) return {};
-  return Utf8ToSjis(host, &sjis) ? sjis : std::string();
-}
-
-}  // namespace
 
 int DosLongNames(const char* dos_path, std::vector<std::string>* names) {
   MachineTick();
@@ -35,11 +26,11 @@ int DosLongNames(const char* dos_path, std::vector<std::string>* names) {
   for (size_t start = 0; start < e.dir.host_rel.size() && i < canon.size(); ++i) {
     size_t end = e.dir.host_rel.find('/', start);
     if (end == std::string::npos) end = e.dir.host_rel.size();
-    names->push_back(Shown(e.dir.host_rel.substr(start, end - start), canon[i]));
+    names->push_back(dosimpl::LongNameShown(e.dir.host_rel.substr(start, end - start), canon[i]));
     start = end + 1;
   }
   names->resize(canon.size());
-  if (!e.name.empty()) names->push_back(e.work_file ? std::string() : Shown(e.host_name, e.name));
+  if (!e.name.empty()) names->push_back(e.work_file ? std::string() : dosimpl::LongNameShown(e.host_name, e.name));
   return 0;
 }
 

@@ -14,6 +14,10 @@
 
 namespace platform::dosimpl {
 
+// Attributes a search lists only when its mask asks for them.
+constexpr uint8_t kSearchRestricting = kAttrHidden | kAttrSystem | kAttrDirectory;
+inline bool MaskAllows(uint8_t attr, uint8_t mask) { return (attr & kSearchRestricting & ~mask) == 0; }
+
 struct ShownEntry {
   struct stat st {};  // where the date comes from
   bool is_dir = false;

@@ -18,6 +18,7 @@
 #include "platform/dos/host_fs_kind.h"
 #include "platform/dos/machine_tables.h"
 #include "platform/dos/path_resolve.h"
+#include "platform/dos/walk_dirs.h"
 #include "platform/memory/machine_tick.h"
 
 namespace platform {
@@ -31,13 +32,6 @@ constexpr int64_t kClockSlack = kNsPerSecond;
 std::vector<std::string>* g_listed = nullptr;
 
 int64_t StampOf(const struct timespec& t) { return int64_t(t.tv_sec) * kNsPerSecond + t.tv_nsec; }
-
-int OpenWalkDir(const DosWalkDir& dir, int flags, dosimpl::RootRef* root, dosimpl::UniqueFd* fd) {
-  if (int r = dosimpl::DriveRoot(dir.drive, root); r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
-  const int e = dosimpl::OpenBeneathNoLinks(**root, dir.where, flags | O_DIRECTORY, fd);
-  if (e == 0) return 0;
-  return e == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
-}
 
 // Whether the entry `host` of the directory is one to walk or to enter as a
 // link; false for everything else.
@@ -61,6 +55,36 @@ bool SubdirKind(const dosimpl::HostDir& dir, const std::string& host, uint8_t d_
 
 }  // namespace
 
+namespace dosimpl {
+
+int OpenWalkDir(const DosWalkDir& walk, int flags, HostDir* dir, struct stat* st) {
+  dir->drive = walk.drive;
+  dir->host_rel = walk.where;
+  if (int r = DriveRoot(walk.drive, &dir->root); r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
+  const int e = OpenBeneathNoLinks(*dir->root, walk.where, flags | O_DIRECTORY, &dir->fd);
+  if (e != 0) return e == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
+  return fstat(dir->fd.Get(), st) == 0 ? 0 : kDosErrPathNotFound;
+}
+
+int ReadWalkNames(const struct stat& st, HostDir* dir, DirNames* names) {
+  HostItems items;
+  if (int e = ReadFreshHostItems(dir->fd.Get(), &items); e != 0)
+    return e == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
+  dir->reserves_work_names = dir->host_rel.empty() && !DriveIsDosMedia(dir->drive);
+  OrderBySlots(st, &items);
+  ComputeNames(items, names, dir->reserves_work_names);
+  return 0;
+}
+
+bool WalkBelow(const DosWalkDir& walk, const NameEntry& e, DosWalkDir* out) {
+  const size_t below = walk.dos_length + (walk.dos_length ? 1 : 0);
+  if (e.dos.empty() || below + e.dos.size() > MaxCurrentRel(walk.drive)) return false;
+  if (out) *out = DosWalkDir{walk.drive, JoinRel(walk.where, e.host), below + e.dos.size()};
+  return true;
+}
+
+}  // namespace dosimpl
+
 int DosWalkStart(const char* dos_path, DosWalkDir* out) {
   MachineTick();
   dosimpl::DosPathParts parts;
@@ -81,45 +105,34 @@ int DosWalkList(const DosWalkDir& walk, std::vector<DosSubdir>* out, DosDirFacts
   out->clear();
   *facts = DosDirFacts{};
   dosimpl::HostDir dir;
-  dir.drive = walk.drive;
-  int r = OpenWalkDir(walk, O_RDONLY, &dir.root, &dir.fd);
+  struct stat st;
+  int r = dosimpl::OpenWalkDir(walk, O_RDONLY, &dir, &st);
   if (r == kDosErrAccessDenied) {
     dosimpl::UniqueFd seen;
-    struct stat st;
     if (dosimpl::OpenBeneathNoLinks(*dir.root, walk.where, O_PATH | O_DIRECTORY, &seen) == 0 &&
         fstat(seen.Get(), &st) == 0)
       facts->change = StampOf(st.st_ctim);
     return r;
   }
   if (r != 0) return r;
-  struct stat st;
-  if (fstat(dir.fd.Get(), &st) != 0) return kDosErrPathNotFound;
   facts->change = StampOf(st.st_ctim);
   if (g_listed) g_listed->push_back(walk.where);
   if (dosimpl::IsKernelFileSystem(dir.fd.Get())) {
     facts->kernel_fs = true;
     return 0;
   }
-  dosimpl::HostItems items;
-  if (int e = dosimpl::ReadFreshHostItems(dir.fd.Get(), &items); e != 0)
-    return e == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
-  dir.host_rel = walk.where;
-  dir.reserves_work_names = walk.where.empty() && !dosimpl::DriveIsDosMedia(walk.drive);
-  dosimpl::OrderBySlots(st, &items);
   auto names = std::make_shared<dosimpl::DirNames>();
-  dosimpl::ComputeNames(items, names.get(), dir.reserves_work_names);
-  const size_t longest = dosimpl::MaxCurrentRel(walk.drive);
-  const size_t below = walk.dos_length + (walk.dos_length ? 1 : 0);
+  if (int e = dosimpl::ReadWalkNames(st, &dir, names.get()); e != 0) return e;
   for (const dosimpl::NameEntry& e : names->entries) {
     bool link = false;
-    if (e.dos.empty() || below + e.dos.size() > longest) continue;  // could never be entered
+    if (!dosimpl::WalkBelow(walk, e)) continue;  // could never be entered
     if (!SubdirKind(dir, e.host, e.d_type, &link)) continue;
     DosSubdir& s = out->emplace_back();
     std::memset(s.name, 0, sizeof s.name);
     std::memcpy(s.name, e.dos.data(), e.dos.size() < 12 ? e.dos.size() : 12);
     s.hidden = e.host[0] == '.';
     s.link = link;
-    if (!link) s.dir = DosWalkDir{walk.drive, dosimpl::JoinRel(walk.where, e.host), below + e.dos.size()};
+    if (!link) dosimpl::WalkBelow(walk, e, &s.dir);
   }
   // The names stay known for the ordinary services that look here next.
   dosimpl::RememberNames(st, dir.reserves_work_names, std::move(names));
@@ -128,11 +141,9 @@ int DosWalkList(const DosWalkDir& walk, std::vector<DosSubdir>* out, DosDirFacts
 
 int DosWalkChangeStamp(const DosWalkDir& walk, int64_t* stamp) {
   MachineTick();
-  dosimpl::RootRef root;
-  dosimpl::UniqueFd fd;
-  if (int r = OpenWalkDir(walk, O_PATH, &root, &fd); r != 0) return kDosErrPathNotFound;
+  dosimpl::HostDir dir;
   struct stat st;
-  if (fstat(fd.Get(), &st) != 0) return kDosErrPathNotFound;
+  if (dosimpl::OpenWalkDir(walk, O_PATH, &dir, &st) != 0) return kDosErrPathNotFound;
   *stamp = StampOf(st.st_ctim);
   return 0;
 }

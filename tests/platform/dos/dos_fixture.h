@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/beneath.h"
@@ -68,6 +69,16 @@ class DosTest : public ::testing::Test {
   }
   static std::string Read(const std::string& path) {
     return zol::test::ReadFileBytes(path);
+  }
+  // D000, D111 and D444 in C:'s root, each holding F.TXT, with the modes
+  // their names say (and the drives' parent open to a user without root).
+  void MakeDirsOfModes() {
+    for (const auto& [d, mode] : {std::pair{"D000", 0000}, {"D111", 0111}, {"D444", 0444}}) {
+      fs::create_directories(C(d));
+      Write(C(std::string(d) + "/F.TXT"), "x");
+      chmod(C(d).c_str(), mode_t(mode));
+    }
+    chmod(base_.c_str(), 0755);
   }
   static void SetDosAttrib(const std::string& path, const char* value) {
     ASSERT_EQ(setxattr(path.c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0);

@@ -142,14 +142,9 @@ TEST_F(DosTest, SearchFieldsAndTheEndOfTheSearch) {
 // the search says access denied (mode 000; for a user without root also 111,
 // which can be entered, and 444, whose names show but cannot be looked at).
 TEST_F(DosTest, ADirectoryThatMayNotBeListedIsRefusedNotEmpty) {
-  for (const char* d : {"D000", "D111", "D444", "OPEN"}) {
-    fs::create_directories(C(d));
-    Write(C(std::string(d) + "/F.TXT"), "x");
-  }
-  chmod(C("D000").c_str(), 0000);
-  chmod(C("D111").c_str(), 0111);
-  chmod(C("D444").c_str(), 0444);
-  chmod(base_.c_str(), 0755);
+  MakeDirsOfModes();
+  fs::create_directories(C("OPEN"));
+  Write(C("OPEN/F.TXT"), "x");
   DosDta dta{};
   ASSERT_EQ(DosFindFirst("C:\\OPEN\\*.*", 0x37, &dta), 0);  // the root is held open from here on
   ZOL_EXPECT_AS_USER_WITHOUT_ROOT([] {

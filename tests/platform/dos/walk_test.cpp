@@ -2,6 +2,10 @@
 // search names them, links reported and never walked through.
 #include "dos_fixture.h"
 #include "platform/dos/dos_walk.h"
+#include "platform/dos/dos_walk_search.h"
+#include "../../support/other_user.h"
+
+#include <map>
 
 namespace platform::testing {
 namespace {
@@ -54,6 +58,101 @@ TEST_P(DosKernelTest, AWalkListsSubdirectoriesAsTheSearchNamesThem) {
   DosWalkDir through;
   EXPECT_EQ(DosWalkStart("C:\\TOSRC", &through), kDosErrPathNotFound) << "entered, never walked from";
   EXPECT_EQ(DosWalkStart("C:\\NOSUCH", &through), kDosErrPathNotFound);
+}
+
+// The names of the entries the walk search's pattern matches, in order.
+std::vector<std::string> Matched(DosWalkSearch& search) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < search.Count(); ++i)
+    if (search.Matches(i)) out.push_back(search.Name(i));
+  return out;
+}
+
+TEST_F(DosTest, AWalkSearchMatchesNamesAsTheDirectorySearchDoes) {
+  for (const char* f : {"AUTOEXEC.BAT", "README", "A.TXT", "ABC.C", "Photo Album.jpeg", "ア.TXT", "ヂ.TXT", "A"})
+    Write(C(f), "x");
+  fs::create_directories(C("DOS"));
+  Write(C("DOS/SYS.BAT"), "x");
+  DosWalkDir root;
+  ASSERT_EQ(DosWalkStart("C:\\", &root), 0);
+  DosWalkSearch search;
+  ASSERT_EQ(search.Open(root), 0);
+  // Fields cut to 8.3, case aside, a double-byte character whole (ヂ is ア's
+  // lead byte with a lower-case letter for its trail byte), and patterns the
+  // search refuses as names (two dots, a space) matching nothing.
+  for (const char* pattern : {"*.BAT", "*.bat", "*", "A?C.*", "*.jpeg", "ア*.*", "*.*", "README", "DOS", "A.B.C",
+                              "A *", "A"}) {
+    const std::string sjis = Sj(pattern);
+    search.SetPattern(sjis.c_str());
+    std::vector<std::string> searched;
+    DosDta dta{};
+    for (int r = DosFindFirst(("C:\\" + sjis).c_str(), 0x37, &dta); r == 0; r = DosFindNext(&dta)) searched.push_back(dta.name);
+    EXPECT_EQ(Matched(search), searched) << pattern;
+  }
+  EXPECT_EQ(search.SetPattern("ア*"), true);
+  EXPECT_FALSE(search.SetPattern("DOS\\*.BAT")) << "a path is no name of an entry";
+  EXPECT_EQ(Matched(search), std::vector<std::string>{});
+}
+
+TEST_P(DosKernelTest, AWalkSearchShowsWhatTheMaskAllowsAndWalksOnlyIntoDirectories) {
+  for (const char* d : {"SRC/LIB", "a_very_long_directory_name"}) fs::create_directories(C(d));
+  for (const char* f : {"PLAIN.TXT", ".dotfile", "SYSTEM.SYS", "Long File Name.text"}) Write(C(f), "x");
+  SetDosAttrib(C("SYSTEM.SYS"), "0x4");
+  ASSERT_EQ(symlink("SRC", C("TOSRC").c_str()), 0);
+  DosWalkDir root;
+  ASSERT_EQ(DosWalkStart("C:\\", &root), 0);
+  DosWalkSearch search;
+  ASSERT_EQ(search.Open(root), 0);
+  std::map<std::string, size_t> at;
+  for (size_t i = 0; i < search.Count(); ++i) at[search.Name(i)] = i;
+  ASSERT_EQ(at.size(), 7u);
+  for (uint8_t mask : {uint8_t(0x37), uint8_t(0x31)}) {
+    for (const auto& [name, i] : at) {
+      const bool hidden = search.LongName(i) == ".dotfile" || name == "SYSTEM.SYS";
+      EXPECT_EQ(search.Shows(i, mask), mask == 0x37 || !hidden) << name << " with mask " << int(mask);
+    }
+  }
+  EXPECT_EQ(search.LongName(at["PLAIN.TXT"]), "");
+  std::string longName;
+  for (const auto& [name, i] : at)
+    if (search.LongName(i) == "Long File Name.text") longName = name;
+  EXPECT_NE(longName.find('~'), std::string::npos) << "behind its alias";
+
+  // Into a directory by its 8.3 name, in any case; never into a file or through a link.
+  DosWalkDir src;
+  EXPECT_EQ(search.Subdir("src", &src), 0);
+  for (const char* name : {"PLAIN.TXT", "TOSRC", "NOSUCH"}) EXPECT_EQ(search.Subdir(name, &src), kDosErrPathNotFound) << name;
+  ASSERT_EQ(search.Subdir("SRC", &src), 0);
+  ASSERT_EQ(search.Open(src), 0);
+  ASSERT_EQ(search.Count(), 1u);
+  EXPECT_STREQ(search.Name(0), "LIB");
+  // A directory swapped for a link is not listed through it.
+  fs::rename(C("SRC"), C("SRC2"));
+  ASSERT_EQ(symlink("SRC2", C("SRC").c_str()), 0);
+  EXPECT_EQ(search.Open(src), kDosErrPathNotFound);
+  EXPECT_EQ(search.Count(), 0u);
+}
+
+// Names that may be read but not looked at show nothing; a directory that
+// may not be read is refused (for a user without root: 000, 111, 444).
+TEST_F(DosTest, AWalkSearchOfADirectoryThatMayNotBeSearchedShowsNothing) {
+  MakeDirsOfModes();
+  DosWalkDir root;
+  ASSERT_EQ(DosWalkStart("C:\\", &root), 0);  // the root is held open from here on
+  const auto check = [&root] {
+    std::string faults;
+    DosWalkSearch search;
+    if (search.Open(root) != 0) return std::string("the root was refused");
+    std::map<std::string, DosWalkDir> dirs;
+    for (const char* d : {"D000", "D111", "D444"})
+      if (search.Subdir(d, &dirs[d]) != 0) faults += std::string(d) + " is no directory; ";
+    for (const char* d : {"D000", "D111"})
+      if (search.Open(dirs[d]) != kDosErrAccessDenied) faults += std::string(d) + " was not refused; ";
+    if (search.Open(dirs["D444"]) != 0 || search.Count() != 1) faults += "D444 was not listed; ";
+    else if (search.Shows(0, 0x37)) faults += "an entry of D444 was shown; ";
+    return faults;
+  };
+  ZOL_EXPECT_AS_USER_WITHOUT_ROOT(check);
 }
 
 TEST_F(DosTest, AChangeStampMovesWithEntriesMadeAndIsAReferenceForWorkFiles) {
