@@ -127,6 +127,7 @@ RunResult RunOnce(const RunPlan& plan) {
     Drain(m, plan.settle_ms);
     r.changed_later = m.screen().Text() != r.screen;
     r.kitty_keys = m.answers().KittyKeys();
+    if (plan.at_frame) plan.at_frame(int(pid));
     for (const std::string& k : plan.keys) r.key_ms.push_back(TimeKey(m, k, plan.key_quiet_ms));
     if (!plan.keys.empty()) r.screen = m.screen().Text();
     for (const QuitStep& step : plan.quit) {
