@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "file_managers.h"
 #include "home_fixture.h"
 #include "pty_run.h"
 
@@ -63,19 +64,6 @@ struct Config {
   std::vector<RunResult> runs;
   RunResult warmup;
 };
-
-std::string Which(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= p.size();) {
-    size_t end = p.find(':', start);
-    if (end == std::string::npos) end = p.size();
-    fs::path candidate = fs::path(p.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return "";
-}
 
 std::vector<std::string> Split(const std::string& s) {
   std::vector<std::string> out;
@@ -193,20 +181,17 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Program> programs;
-  // ESC opens the quit dialog, Y answers it. A lone ESC must stand alone
-  // long enough not to be read as Alt+Y, hence the wait for the dialog.
-  programs.push_back({"zol", {zol}, "Exist",
-                      {{"\x1b", "\x1b[27u\x1b[27;1:3u", "終了しますか"}, {"y", "\x1b[121u\x1b[121;1:3u", ""}}});
+  const firstframe::FileManager z = firstframe::Zolix(zol);
+  programs.push_back({z.name, z.argv, "Exist", z.quit});
   for (const std::string& name : peer_names) {
-    std::string path = Which(name);
-    if (path.empty()) {
-      std::printf("%s: not installed, skipped (bench/firstframe/run.sh installs it when run as root)\n", name.c_str());
+    firstframe::FileManager peer;
+    std::string why;
+    if (!firstframe::Peer(name, &peer, &why)) {
+      std::printf("%s: %s, skipped (bench/firstframe/run.sh installs the peers when run as root)\n", name.c_str(),
+                  why.c_str());
       continue;
     }
-    if (name == "mc") programs.push_back({"mc", {path, "-u"}, "", {{"\x1b[21~", "", ""}}});  // no subshell, F10
-    else if (name == "vifm") programs.push_back({"vifm", {path}, "", {{":q\r", "", ""}}});
-    else if (name == "nnn") programs.push_back({"nnn", {path}, "", {{"q", "", ""}}});
-    else std::printf("%s: no quit key known, skipped\n", name.c_str());
+    programs.push_back({peer.name, peer.argv, "", peer.quit});
   }
 
   char tmpl[] = "/tmp/zol-firstframe-XXXXXX";

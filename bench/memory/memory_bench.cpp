@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "file_managers.h"
 #include "home_fixture.h"
 #include "pty_run.h"
 
@@ -186,16 +187,6 @@ Row Summarise(const std::vector<Footprint>& runs) {
   return r;
 }
 
-std::string Which(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string d; std::getline(dirs, d, ':');) {
-    const fs::path candidate = fs::path(d) / name;
-    if (!d.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return "";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,18 +217,16 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Program> programs;
-  // ESC opens the quit dialog, Y answers it (the lone ESC waits for the dialog).
-  programs.push_back({"zol", {zol}, "Exist", {{"\x1b", "", "終了しますか"}, {"y", "", ""}}, {"ZOL.EXE", "ZOLMAIN.EXE"}});
+  const firstframe::FileManager z = firstframe::Zolix(zol);
+  programs.push_back({z.name, z.argv, "Exist", z.quit, {"ZOL.EXE", "ZOLMAIN.EXE"}});
   for (const std::string& name : peers) {
-    const std::string path = Which(name);
-    if (path.empty()) {
-      std::printf("%s: not installed, skipped (bench/memory/run.sh installs nnn when run as root)\n", name.c_str());
+    firstframe::FileManager peer;
+    std::string why;
+    if (!firstframe::Peer(name, &peer, &why)) {
+      std::printf("%s: %s, skipped (bench/memory/run.sh installs nnn when run as root)\n", name.c_str(), why.c_str());
       continue;
     }
-    if (name == "nnn") programs.push_back({name, {path}, "", {{"q", "", ""}}, {name}});
-    else if (name == "mc") programs.push_back({name, {path, "-u"}, "", {{"\x1b[21~", "", ""}}, {name}});
-    else if (name == "vifm") programs.push_back({name, {path}, "", {{":q\r", "", ""}}, {name}});
-    else std::printf("%s: no quit key known, skipped\n", name.c_str());
+    programs.push_back({peer.name, peer.argv, "", peer.quit, {name}});
   }
 
   char tmpl[] = "/tmp/zol-memory-XXXXXX";
