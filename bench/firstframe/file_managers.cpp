@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,14 +22,7 @@ std::string Which(const std::string& name) {
   return "";
 }
 
-}  // namespace
-
-FileManager Zolix(const std::string& path) {
-  // ESC opens the quit dialog, Y answers it. A lone ESC must stand alone
-  // long enough not to be read as Alt+Y, hence the wait for the dialog.
-  return {"zol", {path}, {{"\x1b", "\x1b[27u\x1b[27;1:3u", "終了しますか"}, {"y", "\x1b[121u\x1b[121;1:3u", ""}}};
-}
-
+// False, with the reason in *why, when `name` is not installed or its quit keys are not known.
 bool Peer(const std::string& name, FileManager* out, std::string* why) {
   const std::string path = Which(name);
   if (path.empty()) {
@@ -43,6 +37,25 @@ bool Peer(const std::string& name, FileManager* out, std::string* why) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+FileManager Zolix(const std::string& path) {
+  // ESC opens the quit dialog, Y answers it. A lone ESC must stand alone
+  // long enough not to be read as Alt+Y, hence the wait for the dialog.
+  return {"zol", {path}, {{"\x1b", "\x1b[27u\x1b[27;1:3u", "終了しますか"}, {"y", "\x1b[121u\x1b[121;1:3u", ""}}};
+}
+
+std::vector<FileManager> InstalledPeers(const std::vector<std::string>& names, const char* installer) {
+  std::vector<FileManager> found;
+  for (const std::string& name : names) {
+    FileManager peer;
+    std::string why;
+    if (Peer(name, &peer, &why)) found.push_back(std::move(peer));
+    else std::printf("%s: %s, skipped (%s)\n", name.c_str(), why.c_str(), installer);
+  }
+  return found;
 }
 
 }  // namespace firstframe

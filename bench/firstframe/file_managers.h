@@ -17,8 +17,8 @@ struct FileManager {
 // Zolix started as `zol` (the launcher at `path`).
 FileManager Zolix(const std::string& path);
 
-// The peer `name` (mc, vifm or nnn) found on PATH. False, with the reason
-// in *why, when it is not installed or its quit keys are not known.
-bool Peer(const std::string& name, FileManager* out, std::string* why);
+// The peers named (mc, vifm, nnn) that are on PATH; each of the others is
+// reported as skipped, with what `installer` (a run.sh) would do about it.
+std::vector<FileManager> InstalledPeers(const std::vector<std::string>& names, const char* installer);
 
 }  // namespace firstframe

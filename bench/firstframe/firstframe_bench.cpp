@@ -183,23 +183,12 @@ int main(int argc, char** argv) {
   std::vector<Program> programs;
   const firstframe::FileManager z = firstframe::Zolix(zol);
   programs.push_back({z.name, z.argv, "Exist", z.quit});
-  for (const std::string& name : peer_names) {
-    firstframe::FileManager peer;
-    std::string why;
-    if (!firstframe::Peer(name, &peer, &why)) {
-      std::printf("%s: %s, skipped (bench/firstframe/run.sh installs the peers when run as root)\n", name.c_str(),
-                  why.c_str());
-      continue;
-    }
+  for (const firstframe::FileManager& peer :
+       firstframe::InstalledPeers(peer_names, "bench/firstframe/run.sh installs the peers when run as root"))
     programs.push_back({peer.name, peer.argv, "", peer.quit});
-  }
 
-  char tmpl[] = "/tmp/zol-firstframe-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  const fs::path base = tmpl;
+  const fs::path base = firstframe::RunDirectory("firstframe");
+  if (base.empty()) return 2;
   std::vector<Config> configs;
   for (const Program& p : programs) {
     for (Answering a : answerings) {

@@ -219,22 +219,12 @@ int main(int argc, char** argv) {
   std::vector<Program> programs;
   const firstframe::FileManager z = firstframe::Zolix(zol);
   programs.push_back({z.name, z.argv, "Exist", z.quit, {"ZOL.EXE", "ZOLMAIN.EXE"}});
-  for (const std::string& name : peers) {
-    firstframe::FileManager peer;
-    std::string why;
-    if (!firstframe::Peer(name, &peer, &why)) {
-      std::printf("%s: %s, skipped (bench/memory/run.sh installs nnn when run as root)\n", name.c_str(), why.c_str());
-      continue;
-    }
-    programs.push_back({peer.name, peer.argv, "", peer.quit, {name}});
-  }
+  for (const firstframe::FileManager& peer :
+       firstframe::InstalledPeers(peers, "bench/memory/run.sh installs nnn when run as root"))
+    programs.push_back({peer.name, peer.argv, "", peer.quit, {peer.name}});
 
-  char tmpl[] = "/tmp/zol-memory-XXXXXX";
-  if (!mkdtemp(tmpl)) {
-    std::perror("mkdtemp");
-    return 2;
-  }
-  const fs::path base = tmpl;
+  const fs::path base = firstframe::RunDirectory("memory");
+  if (base.empty()) return 2;
   std::vector<Config> configs;
   for (const Program& p : programs) {
     Config c{&p, base / p.name, {}, 0};
