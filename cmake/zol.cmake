@@ -25,7 +25,7 @@ function(zol_program target dosname dir)
   # spent most of their start relocating the shared C++ runtime: it is linked
   # in. The sanitizers bring a runtime of their own and keep the shared one.
   if(NOT ZOL_SANITIZE AND NOT ZOL_FUZZ)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc -Wl,--gc-sections)
   endif()
 endfunction()
 

@@ -49,6 +49,15 @@ void MakeFixture(const fs::path& dir, int files) {
 
 }  // namespace
 
+fs::path RunDirectory(const std::string& tag) {
+  std::string tmpl = "/tmp/zol-" + tag + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) {
+    std::perror("mkdtemp");
+    return {};
+  }
+  return tmpl;
+}
+
 void MakeHome(const fs::path& dir, int homeDirs, int files) {
   for (const char* sub : {"home", "run", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
   fs::permissions(dir / "run", fs::perms::owner_all);

@@ -22,6 +22,10 @@ constexpr int kFileRowsNeeded = 5;
 void MakeHome(const std::filesystem::path& dir, int homeDirs = 0, int files = kFixtureFiles);
 std::vector<std::string> Environment(const std::filesystem::path& dir);
 
+// A fresh directory /tmp/zol-TAG-XXXXXX for one benchmark run's homes;
+// empty (with the reason on stderr) when it cannot be made.
+std::filesystem::path RunDirectory(const std::string& tag);
+
 // Rows naming a fixture file ("file" and three digits, in any case).
 int FileRows(const VtScreen& screen);
 

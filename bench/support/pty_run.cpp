@@ -146,6 +146,7 @@ RunResult RunOnce(const RunPlan& plan) {
     m.ReadFor(plan.settle_ms);
     r.changed_later = m.screen().Text() != r.screen;
     r.kitty_keys = m.answers().KittyKeys();
+    if (plan.at_frame) plan.at_frame(int(pid));
     for (const std::string& k : plan.keys) {
       const size_t before = m.bytes();
       r.key_ms.push_back(TimeKey(m, k, plan.key_quiet_ms));

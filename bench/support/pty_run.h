@@ -34,6 +34,9 @@ struct RunPlan {
   int quiet_ms = 50;
   int timeout_ms = 10000;
   int settle_ms = 200;  // after the frame: watched for later changes, not timed
+  // Called with the started process's id once the frame has settled, while
+  // the program waits for a key (before `keys`); for looking at it from /proc.
+  std::function<void(int pid)> at_frame;
   // Keys sent one at a time after the frame (and settle_ms), each timed from
   // its sending to the last byte of output before key_quiet_ms of quiet.
   std::vector<std::string> keys;

@@ -97,8 +97,25 @@ class Temporary {
 
 enum class Transfer { Complete, Short, ReadFailed };
 
+// The host copies between the files by itself where it can, in steps that
+// keep the progress row moving. False hands the rest to the buffer.
+constexpr uint32_t kHostCopyStep = uint32_t(8) << 20;
+
+bool HostCopy(uint16_t from, uint16_t to, uint64_t total, CopyProgress* progress, uint64_t* done, Transfer* result) {
+  for (;;) {
+    uint32_t got = 0;
+    const int r = platform::DosCopyIntoTemporary(to, from, kHostCopyStep, &got);
+    *done += got;
+    if (got > 0 && progress) progress->Advance(*done, total);
+    if (r == platform::kDosErrInvalidFunction) return false;
+    *result = r != platform::kDosOk ? Transfer::Short : Transfer::Complete;
+    if (r != platform::kDosOk || got < kHostCopyStep) return true;
+  }
+}
+
 Transfer Pump(uint16_t from, uint16_t to, const TransferBuffer& buffer, uint64_t total, CopyProgress* progress) {
   uint64_t done = 0;
+  if (Transfer t; HostCopy(from, to, total, progress, &done, &t)) return t;
   for (;;) {
     uint16_t got = 0;
     if (platform::DosRead(from, buffer.data(), buffer.bytes(), &got) != platform::kDosOk) return Transfer::ReadFailed;

@@ -202,7 +202,10 @@ int Launcher::Finish(Outcome outcome) {
 }  // namespace
 
 int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
-  std::setlocale(LC_ALL, "");
+  // The character set, and the language of the host's error texts: the
+  // other categories are never used here, and each would map its locale data.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   StartUserCopy(argv);
   LauncherOptions options;
   std::string error;

@@ -1,15 +1,17 @@
 #include "launcher/list_file_words.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "launcher/dos_paths.h"
 #include "platform/dos/dos.h"
+#include "platform/hostfile/hostfile.h"
 #include "platform/sjis/sjis.h"
 
 namespace launcher {
 namespace {
+
+// Far beyond what the file manager writes (a line per marked file).
+constexpr size_t kListFileLimit = size_t(64) << 20;
 
 // The last component of a DOS path (after its last real backslash or colon).
 std::string LastComponent(const std::string& dos) {
@@ -35,11 +37,14 @@ bool ExpandListFileWord(const Word& word, const std::string& list_file, std::vec
   if (list_file.empty() || word.op || word.text.size() < 2 || word.text[0] != '@') return false;
   std::string host;
   if (platform::DosToHostPath(word.text.substr(1), &host) != 0 || host != list_file) return false;
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return false;
+  std::string text;
+  if (platform::ReadHostFile(host, kListFileLimit, &text) != platform::HostRead::kOk) return false;
   args->clear();
-  std::string line;
-  while (std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     // A line is a file, never a pattern: quoted, so that no wildcard is expanded.

@@ -188,6 +188,41 @@ TEST_F(CopyEngineTest, ALongHostNameArrivesUnderItsLongName) {
   EXPECT_EQ(Read(Host("DST/" + alias)), "a file of that 8.3 name");
 }
 
+struct Steps : CopyProgress {
+  std::vector<uint64_t> done;
+  uint64_t total = 0;
+  void Advance(uint64_t d, uint64_t t) override {
+    done.push_back(d);
+    total = t;
+  }
+};
+
+// Within one file system the host copies the bytes by itself; into another
+// (E:, a tmpfs) they pass through the transfer buffer. Either way the file
+// arrives whole and in order, and the progress row moves to its end.
+TEST_F(CopyEngineTest, ALargeFileArrivesWholeWithinAndAcrossFileSystems) {
+  const std::string other = (root_ / ("other" + std::to_string(getpid()))).string();
+  fs::create_directories(other);
+  std::string bytes(17 * 1024 * 1024 + 12345, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i % 251);
+  Write(Host("SRC/LARGE.BIN"), bytes);
+  fs::create_directories(Host("DST"));
+  ExpectInSmallFs(other, 40 << 20, [&]() -> std::string {
+    MapDrive(4, other);
+    for (const auto& [dest, host] : {std::pair{"C:\\DST\\LARGE.BIN", Host("DST/LARGE.BIN")},
+                                     std::pair{"E:\\LARGE.BIN", other + "/LARGE.BIN"}}) {
+      Steps steps;
+      if (CopyOneFile(dest, "C:\\SRC\\LARGE.BIN", SameNameOverwrite, &steps) != CopyDone) return std::string(dest) + " failed";
+      if (Read(host) != bytes) return std::string(dest) + ": other bytes";
+      if (steps.done.empty() || steps.done.back() != bytes.size() || steps.total != bytes.size())
+        return std::string(dest) + ": progress does not reach the end";
+      if (!std::is_sorted(steps.done.begin(), steps.done.end()) || steps.done.size() < 2)
+        return std::string(dest) + ": progress does not move in steps";
+    }
+    return "";
+  });
+}
+
 // E: is a tmpfs of 64 KB.
 TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
   const std::string small = (root_ / ("small" + std::to_string(getpid()))).string();
@@ -218,6 +253,11 @@ TEST_F(CopyEngineTest, AFullDiskIsFoundBeforeTheCopyOrLeavesTheOldFile) {
     if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIG.BIN", SameNameOverwrite) != CopyDiskFull) return "short write not seen";
     if (CopyOneFile("E:\\BIG.BIN", "C:\\SRC\\BIGGER.BIN", SameNameOverwrite) != CopyDiskFull) return "short block not seen";
     if (Read(small + "/BIG.BIN") != "old contents") return "old destination damaged";
+    // A source on the full disk itself, which the host copies within it.
+    Write(small + "/SRC.BIN", std::string(16000, 's'));
+    if (CopyOneFile("E:\\BIG.BIN", "E:\\SRC.BIN", SameNameOverwrite) != CopyDiskFull) return "short host copy not seen";
+    if (Read(small + "/BIG.BIN") != "old contents") return "old destination damaged by the host copy";
+    fs::remove(small + "/SRC.BIN");
     if (Temporaries(small) != 0) return "a temporary was left";
     // With room again, the same file copies afresh.
     fs::remove(small + "/FILL");

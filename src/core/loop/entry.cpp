@@ -1,8 +1,6 @@
 #include "core/loop/entry.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/loop/leave.h"
@@ -13,6 +11,7 @@
 #include "fileops/drive/criterr.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "platform/hostfile/hostfile.h"
 #include "platform/memory/machine_state.h"
 #include "platform/sjis/sjis.h"
 #include "platform/terminal/terminal.h"
@@ -27,10 +26,9 @@ void Refuse() { platform::ConsoleWrite(std::string(platform::Sj("\"zolmain.exe\"
 // program directory's drive), or what the launcher passed when the file lies
 // on no drive.
 std::string OwnDosPath(const char* argv0) {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string self = platform::OwnExecutablePath();
   std::string dos;
-  if (!ec && platform::HostToDosPath(self.string(), &dos) == 0) return dos;
+  if (!self.empty() && platform::HostToDosPath(self, &dos) == 0) return dos;
   return argv0 ? argv0 : "";
 }
 

@@ -1,5 +1,9 @@
-// Writes to a copy's temporary, staged into whole aligned blocks.
+// Writes to a copy's temporary, staged into whole aligned blocks, or copied
+// into it by the host from another open file.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos/copy_temporaries.h"
@@ -44,6 +48,34 @@ int DosWriteTemporary(uint16_t handle, const void* buffer, uint16_t count, uint1
     }
   }
   *done = count;
+  return 0;
+}
+
+int DosCopyIntoTemporary(uint16_t to, uint16_t from, uint32_t count, uint32_t* done) {
+  MachineTick();
+  *done = 0;
+  dosimpl::Temporary* t = dosimpl::TemporaryOf(to);
+  const dosimpl::OpenFile* in = dosimpl::FileOf(from);
+  if (!t || !in || in->access == kOpenWrite || t->short_write) return kDosErrInvalidFunction;
+  const dosimpl::OpenFile& out = *dosimpl::FileOf(to);
+  if (int r = dosimpl::CheckWritable(out.drive, kCritAreaData); r != 0) return r;
+  // Bytes staged earlier go first, so that the descriptor's position is the
+  // temporary's end.
+  if (!t->staged.empty()) {
+    if (int r = Flush(t, out); r != 0) return r;
+    if (t->short_write) return kDosErrInvalidFunction;
+  }
+  while (*done < count) {
+    const ssize_t n = copy_file_range(in->fd, nullptr, out.fd, nullptr, count - *done, 0);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // Another file system, a kind of file the host cannot copy, or a real
+      // error: the byte-wise way finds out which and reports it as DOS does.
+      return kDosErrInvalidFunction;
+    }
+    *done += uint32_t(n);
+  }
   return 0;
 }
 

@@ -112,6 +112,14 @@ int DosCommitTemporary(uint16_t handle, bool* shown = nullptr);
 // aligned blocks of 1 MiB. *done < count as soon as a block fell short (a full
 // disk); any other handle is written as DosWrite does.
 int DosWriteTemporary(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
+// Copies up to `count` bytes from the file open as `from`, at its position,
+// into the temporary `to` inside the host, without passing them through the
+// caller; both positions move on by *done. 0 with *done less than count:
+// the source ended. kDosErrInvalidFunction when the host cannot copy between
+// these two files or the copy met an error (*done bytes were copied before):
+// the caller moves the rest itself with DosRead and DosWriteTemporary, which
+// report a full disk and raise critical errors as they always do.
+int DosCopyIntoTemporary(uint16_t to, uint16_t from, uint32_t count, uint32_t* done);
 // Writes what is still staged: 0, kDosErrDiskFull when any write fell
 // short, or the error of a critical error answered fail. Commit and the host
 // facts flush first themselves.

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,22 +30,19 @@ constexpr unsigned long kKernelMagics[] = {
 const std::vector<dev_t>& DevtmpfsDevices() {
   static const std::vector<dev_t> devices = [] {
     std::vector<dev_t> out;
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(in, line)) {
+    std::FILE* in = std::fopen("/proc/self/mountinfo", "re");
+    if (!in) return out;
+    char* line = nullptr;
+    size_t capacity = 0;
+    while (getline(&line, &capacity, in) > 0) {
       // "id parent major:minor root mountpoint options ... - fstype source ..."
-      std::istringstream words(line);
-      std::string id, parent, devno;
-      words >> id >> parent >> devno;
-      const size_t dash = line.find(" - ");
-      if (dash == std::string::npos) continue;
-      std::istringstream tail(line.substr(dash + 3));
-      std::string type;
-      tail >> type;
       unsigned major = 0, minor = 0;
-      if (type == "devtmpfs" && std::sscanf(devno.c_str(), "%u:%u", &major, &minor) == 2)
+      const char* dash = std::strstr(line, " - ");
+      if (dash && std::strncmp(dash + 3, "devtmpfs ", 9) == 0 && std::sscanf(line, "%*s %*s %u:%u", &major, &minor) == 2)
         out.push_back(makedev(major, minor));
     }
+    std::free(line);
+    std::fclose(in);
     return out;
   }();
   return devices;

@@ -47,13 +47,17 @@ bool Load(const struct stat& dir, Slots* slots) {
   if (d < 0) return false;
   const int fd = openat(d, FileName(dir).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
+  // Read straight into the text: a large buffer on the stack would stay
+  // resident for the rest of the run.
+  constexpr size_t kStep = 16384;
   std::string all;
-  char buf[65536];
   for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
+    const size_t had = all.size();
+    all.resize(had + kStep);
+    const ssize_t n = read(fd, all.data() + had, kStep);
+    all.resize(had + size_t(n > 0 ? n : 0));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    all.append(buf, size_t(n));
   }
   close(fd);
   slots->clear();

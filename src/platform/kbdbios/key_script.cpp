@@ -10,10 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "platform/hostfile/hostfile.h"
 #include "platform/kbdbios/pc98_keys.h"
 
 namespace platform {
@@ -35,6 +34,7 @@ static_assert(offsetof(SharedHeader, held_shift) == 32);
 constexpr char kMagic[8] = {'Z', 'O', 'L', 'K', 'E', 'Y', 'S', '1'};
 constexpr uint32_t kMaxOps = 1u << 24;
 constexpr uint32_t kMaxPath = 4096;
+constexpr size_t kMaxScriptBytes = size_t(64) << 20;
 
 int64_t OpsOffset(uint32_t path_len) { return int64_t(sizeof(SharedHeader) + ((path_len + 7) & ~7u)); }
 
@@ -119,15 +119,13 @@ std::unique_ptr<KeyScriptSource> KeyScriptSource::FromEnvironment(std::string* e
   std::vector<KeyScriptOp> ops;
   int fd = InheritedFile(path, &ops);
   if (fd < 0) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (ReadHostFile(path, kMaxScriptBytes, &text) != HostRead::kOk) {
       *error = "ZOL_KEYS: cannot read " + path;
       return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string why;
-    if (ParseKeyScript(text.str(), &ops, &why) != 0) {
+    if (ParseKeyScript(text, &ops, &why) != 0) {
       *error = "ZOL_KEYS: " + path + ": " + why;
       return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "platform/memory/memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,21 @@ std::map<uint16_t, uint16_t>& Blocks() {
   return blocks;
 }
 uint32_t g_arenaEnd = kArenaEndSeg;
+
+// A new block reads as zeros. Its whole pages are handed back to the host
+// instead of written: they read as zeros again and take no memory until
+// used, so a large array that is only partly filled costs what is filled.
+void ZeroBlock(uint8_t* p, size_t n) {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (uintptr_t(p) + page - 1) & ~(page - 1);
+  const uintptr_t to = (uintptr_t(p) + n) & ~(page - 1);
+  if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) {
+    std::memset(p, 0, n);
+    return;
+  }
+  std::memset(p, 0, from - uintptr_t(p));
+  std::memset(reinterpret_cast<void*>(to), 0, uintptr_t(p) + n - to);
+}
 }  // namespace
 
 int DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
@@ -63,7 +79,7 @@ int DosAllocate(uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
       if (gap >= paragraphs) {
         blocks[uint16_t(at)] = paragraphs;
         *segment = uint16_t(at);
-        std::memset(LinearPtr(at << 4), 0, size_t(paragraphs) << 4);
+        ZeroBlock(LinearPtr(at << 4), size_t(paragraphs) << 4);
         return 0;
       }
       if (gap > biggest) biggest = gap;

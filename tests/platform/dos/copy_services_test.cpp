@@ -160,6 +160,43 @@ TEST_F(DosTest, HostFactsCarryModeBitsAndTheExactTimeOfTheSource) {
   umask(mask);
 }
 
+// The host's own copy continues where the caller's reads and staged writes
+// stopped, and says where it cannot copy.
+TEST_F(DosTest, TheHostCopyContinuesTheStagedBytesFromTheSourcePosition) {
+  std::string source;
+  for (int i = 0; i < 300000; ++i) source += char('a' + i % 23);
+  Write(C("SRC.BIN"), source);
+  uint16_t in = 0, head = 0;
+  ASSERT_EQ(DosOpen("C:\\SRC.BIN", kOpenRead, &in), 0);
+  char buf[1000];
+  ASSERT_EQ(DosRead(in, buf, sizeof buf, &head), 0);
+  uint16_t out = 0, staged = 0;
+  ASSERT_EQ(DosCreateTemporary("C:\\DST.BIN", &out), 0);
+  ASSERT_EQ(DosWriteTemporary(out, buf, head, &staged), 0);  // not yet on the host
+  uint32_t done = 0;
+  ASSERT_EQ(DosCopyIntoTemporary(out, in, 100000, &done), 0);
+  EXPECT_EQ(done, 100000u);
+  ASSERT_EQ(DosCopyIntoTemporary(out, in, 1000000, &done), 0);
+  EXPECT_EQ(done, source.size() - 101000);  // the end of the source
+  ASSERT_EQ(DosCopyIntoTemporary(out, in, 10, &done), 0);
+  EXPECT_EQ(done, 0u);
+  ASSERT_EQ(DosCommitTemporary(out), 0);
+  EXPECT_EQ(Read(C("DST.BIN")), source);
+
+  // Into a handle that is no temporary, or from one opened only for writing.
+  uint16_t plain = 0, writeOnly = 0;
+  ASSERT_EQ(DosCreate("C:\\PLAIN.BIN", 0, &plain), 0);
+  ASSERT_EQ(DosOpen("C:\\SRC.BIN", kOpenWrite, &writeOnly), 0);
+  out = WriteTemporary("C:\\DST2.BIN", "");
+  EXPECT_EQ(DosCopyIntoTemporary(plain, in, 10, &done), kDosErrInvalidFunction);
+  EXPECT_EQ(DosCopyIntoTemporary(out, writeOnly, 10, &done), kDosErrInvalidFunction);
+  EXPECT_EQ(done, 0u);
+  DosDiscardTemporary(out);
+  DosClose(plain);
+  DosClose(writeOnly);
+  DosClose(in);
+}
+
 TEST_F(DosTest, TheSizeOfAnOpenFileIsExactPast4GiB) {
   const std::string big = C("BIG.BIN");
   Write(big, "");

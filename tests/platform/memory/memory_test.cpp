@@ -1,8 +1,13 @@
 #include "platform/memory/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/memory/machine_state.h"
 
@@ -63,13 +68,38 @@ TEST_F(Arena, LimitProducesNotEnoughMemoryWithLargestBlock) {
   EXPECT_EQ(largest, 0);
 }
 
-TEST_F(Arena, NewBlocksAreZeroed) {
-  uint16_t seg;
-  ASSERT_EQ(DosAllocate(1, &seg), 0);
-  FarPtr(FarAddr(seg, 3))[0] = 0x55;
-  ASSERT_EQ(DosFree(seg), 0);
-  ASSERT_EQ(DosAllocate(1, &seg), 0);
-  EXPECT_EQ(FarPtr(FarAddr(seg, 3))[0], 0);
+// Pages of [p, p + n) that take memory now.
+int ResidentPages(const uint8_t* p, size_t n) {
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = uintptr_t(p) & ~(page - 1);
+  std::vector<unsigned char> in((uintptr_t(p) + n - from + page - 1) / page);
+  EXPECT_EQ(mincore(reinterpret_cast<void*>(from), uintptr_t(p) + n - from, in.data()), 0);
+  int resident = 0;
+  for (unsigned char c : in) resident += c & 1;
+  return resident;
+}
+
+// Blocks on memory that earlier blocks wrote, starting and ending inside
+// pages and across them: every byte reads as zero, and a large block's
+// whole pages take no memory until they are used.
+TEST_F(Arena, NewBlocksAreZeroedWithoutTakingMemory) {
+  for (uint16_t paragraphs : {uint16_t(1), uint16_t(0x101), uint16_t(0x1000), uint16_t(0xFFF)}) {
+    SCOPED_TRACE(paragraphs);
+    uint16_t lead, dirty, seg;
+    ASSERT_EQ(DosAllocate(3, &lead), 0);  // what follows starts inside a page
+    ASSERT_EQ(DosAllocate(0x1100, &dirty), 0);
+    std::memset(FarPtr(FarAddr(dirty, 0)), 0x55, 0x11000);
+    ASSERT_EQ(DosFree(dirty), 0);
+    ASSERT_EQ(DosAllocate(paragraphs, &seg), 0);
+    ASSERT_EQ(seg, dirty);
+    const uint8_t* p = FarPtr(FarAddr(seg, 0));
+    const size_t n = size_t(paragraphs) * 16;
+    if (paragraphs >= 0xFFF) {
+      EXPECT_LE(ResidentPages(p, n), 2);  // the two partial pages at its ends (before they are read)
+    }
+    EXPECT_EQ(std::count(p, p + n, 0), ptrdiff_t(n));
+    DosResetArena();
+  }
 }
 
 TEST(MachineState, SharedAreaIsSeenThroughTheSameFarAddressInAChild) {
