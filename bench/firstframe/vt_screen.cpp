@@ -40,7 +40,11 @@ char32_t DecGraphic(char32_t c) {
 }  // namespace
 
 VtScreen::VtScreen(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(size_t(rows), std::vector<std::string>(size_t(cols), " ")), bottom_(rows - 1) {}
+    : rows_(rows),
+      cols_(cols),
+      cells_(size_t(rows), std::vector<std::string>(size_t(cols), " ")),
+      bottom_(rows - 1),
+      right_(cols - 1) {}
 
 void VtScreen::Feed(std::string_view bytes) {
   for (char c : bytes) Byte(static_cast<unsigned char>(c));
@@ -196,8 +200,10 @@ void VtScreen::EscFinal(unsigned char c) {
       break;
     case 'c': {
       auto keep = std::move(on_query);
+      bool offered = margins_offered_;
       *this = VtScreen(rows_, cols_);
       on_query = std::move(keep);
+      margins_offered_ = offered;
       break;
     }
     default:
@@ -222,7 +228,17 @@ void VtScreen::CsiFinal(unsigned char f) {
       if (f == 'h' && (mode == 1049 || mode == 1047 || mode == 47)) {
         for (int y = 0; y < rows_; ++y) EraseCells(y, 0, cols_);
       }
+      if (mode == 69 && margins_offered_) {
+        margins_on_ = f == 'h';
+        left_ = 0, right_ = cols_ - 1;
+      }
     }
+    return;
+  }
+  if (f == 's' && margins_on_ && !seq_.prefix && seq_.inter.empty()) {
+    int left = Param(0, 1) - 1, right = Param(1, cols_) - 1;
+    if (left < right && right < cols_) left_ = left, right_ = right;
+    x_ = 0, y_ = 0;
     return;
   }
   if (seq_.prefix || !seq_.inter.empty() || f == 'c' || f == 'n' || f == 't' || f == 'x') {
@@ -356,19 +372,31 @@ void VtScreen::ReverseLineFeed() {
   else if (y_ > 0) --y_;
 }
 
+// Row `to` takes row `from`'s cells between the left and right margins.
+void VtScreen::CopyRow(int to, int from) {
+  if (left_ == 0 && right_ == cols_ - 1) {
+    cells_[size_t(to)] = cells_[size_t(from)];
+    return;
+  }
+  EraseCells(to, left_, right_ + 1);  // wide characters cut at the margins lose their halves
+  for (int x = left_; x <= right_; ++x) cells_[size_t(to)][size_t(x)] = cells_[size_t(from)][size_t(x)];
+  if (cells_[size_t(to)][size_t(left_)].empty()) cells_[size_t(to)][size_t(left_)] = " ";
+  if (right_ + 1 < cols_ && cells_[size_t(from)][size_t(right_ + 1)].empty()) cells_[size_t(to)][size_t(right_)] = " ";
+}
+
 void VtScreen::ScrollUp(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
   for (int y = top; y <= bottom; ++y) {
-    if (y + n <= bottom) cells_[size_t(y)] = cells_[size_t(y + n)];
-    else EraseCells(y, 0, cols_);
+    if (y + n <= bottom) CopyRow(y, y + n);
+    else EraseCells(y, left_, right_ + 1);
   }
 }
 
 void VtScreen::ScrollDown(int top, int bottom, int n) {
   n = std::min(n, bottom - top + 1);
   for (int y = bottom; y >= top; --y) {
-    if (y - n >= top) cells_[size_t(y)] = cells_[size_t(y - n)];
-    else EraseCells(y, 0, cols_);
+    if (y - n >= top) CopyRow(y, y - n);
+    else EraseCells(y, left_, right_ + 1);
   }
 }
 

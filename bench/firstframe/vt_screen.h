@@ -33,6 +33,10 @@ class VtScreen {
   // Feeds output bytes (they may stop anywhere, even inside a sequence).
   void Feed(std::string_view bytes);
 
+  // Whether the screen has left and right margins (DECLRMM, mode 69, and
+  // DECSLRM); without them it ignores the mode as terminals without it do.
+  void SetMarginsOffered(bool on) { margins_offered_ = on; }
+
   // Called for every sequence the screen does not act on by itself.
   std::function<void(const Control&)> on_query;
 
@@ -56,6 +60,7 @@ class VtScreen {
   void PutCell(const std::string& glyph, int width);
   void LineFeed();
   void ReverseLineFeed();
+  void CopyRow(int to, int from);
   void ScrollUp(int top, int bottom, int n);
   void ScrollDown(int top, int bottom, int n);
   void EraseCells(int y, int from, int to);  // [from, to)
@@ -67,6 +72,8 @@ class VtScreen {
   int x_ = 0, y_ = 0;
   bool wrap_pending_ = false;
   int top_ = 0, bottom_;
+  bool margins_offered_ = false, margins_on_ = false;
+  int left_ = 0, right_;
   int saved_x_ = 0, saved_y_ = 0;
   bool g0_graphics_ = false, g1_graphics_ = false, shifted_out_ = false;
   char designating_ = 0;  // '(' or ')' while an ESC ( / ESC ) waits for its set

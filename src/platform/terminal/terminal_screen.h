@@ -25,8 +25,13 @@ void ScreenInvalidate();
 // the alternate screen and the keypad mode again, everything redrawn.
 void ScreenResume();
 
+// The terminal has left and right margins (it said so when asked): blocks
+// that move beside a pane that stays are moved by the terminal from now on.
+// false when it cannot set a scroll region either.
+bool ScreenUseMargins();
+
 // Draw `rows` rows of 80 cells, writing only cells that differ from what
-// was drawn before.
+// was drawn before (sent by ScreenUpdate).
 void ScreenDrawCells(const TermCell* cells, int rows);
 // Instead of the cells: a message that the terminal is smaller than needed.
 void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols);
