@@ -241,6 +241,9 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   if (!whole_width && !caps_.margins) return;
   const int k = b.shift > 0 ? b.shift : -b.shift;
   const int top = b.shift > 0 ? b.top : b.top - k, bottom = b.shift > 0 ? b.bottom + k : b.bottom;
+  // What the move empties is painted in the background of the attributes in
+  // force: not reversed.
+  if (sgr_known_) SetAttr(color_, uint8_t(effects_ & ~(kEffectReverse | kEffectUnderline)));
   Emit(Expand(caps_.csr, top, bottom));
   if (!whole_width) Emit("\x1b[" + std::to_string(b.left + 1) + ";" + std::to_string(b.right + 1) + "s");
   Emit(Expand(b.shift > 0 ? caps_.indn : caps_.rin, k));
@@ -248,7 +251,9 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   Emit(caps_.csr == "\x1b[%i%p1%d;%p2%dr" ? "\x1b[r" : Expand(caps_.csr, 0, caps_.rows - 1));
   if (!whole_width) Emit("\x1b[s");  // margins back to the whole width
   x_ = y_ = -1;
-  // The terminal's cells moved; those the move left empty are unknown.
+  // The terminal's cells moved; those the move left empty are blanks in the
+  // background in force (black) where erasing paints it, else unknown.
+  const bool blanked = caps_.bce && sgr_known_;
   for (int i = 0; i <= bottom - top; ++i) {
     int y = b.shift > 0 ? top + i : bottom - i;
     int from = y + b.shift;
@@ -259,7 +264,8 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
         shadow_[to] = shadow_[size_t(from * kColumns + x)];
         known_[to] = known_[size_t(from * kColumns + x)];
       } else {
-        known_[to] = false;
+        shadow_[to] = kBlank;
+        known_[to] = blanked;
       }
     }
   }

@@ -65,7 +65,9 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
     for (int x = 0; x < cols; ++x) {
       size_t i = size_t(y * cols + x);
       bool same = LooksSame(old_cells[i], new_cells[i]);
-      clean[i] = same;
+      // A clean cell the move empties must be drawn again, unless a blank
+      // (the terminal empties it to one).
+      clean[i] = same && !Blank(new_cells[i]);
       weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
       in_run = !same;
     }
@@ -80,6 +82,16 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
     if (shift == 0 || shift >= rows || -shift >= rows) continue;
     // New rows that can come from an old row `shift` away.
     const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
+    // A shift that puts too few of the changed cells right cannot pay:
+    // passed over without a search.
+    int could = 0;
+    for (int y = first; y <= last && could <= cost; ++y) {
+      for (int x = 0; x < cols; ++x) {
+        size_t i = size_t(y * cols + x);
+        if (weight[i] && LooksSame(new_cells[i], old_cells[i + size_t(shift * cols)])) could += weight[i];
+      }
+    }
+    if (could <= cost) continue;
     std::fill(height.begin(), height.end(), 0);
     for (int y = first; y <= last; ++y) {
       const TermCell* now = new_cells + y * cols;
