@@ -2,8 +2,10 @@
 // from the key to the last byte, for `zol` beside peer file managers, each in
 // an 80 x 25 pseudo-terminal of ours on the same 300-file fixture.
 //
-//   cursor_bytes_bench [--moves N] [--runs N] [--zol PATH] [--peers mc,nnn]
-//                      [--margins] [--show] [--dump K]
+//   cursor_bytes_bench [--moves N] [--runs N] [--zol PATH] [--before PATH]
+//                      [--peers mc,nnn] [--margins] [--show] [--dump K]
+//
+// --before PATH measures another build's ZOL.EXE beside ("zol-before").
 //
 // --dump K prints what each program wrote for move K (from 1) of its first
 // run, control bytes made visible.
@@ -294,24 +296,26 @@ int main(int argc, char** argv) {
   bool margins = false, show = false;
   int dump = -1;
   std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
-  std::string peers = "mc,nnn";
+  std::string peers = "mc,nnn", before;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool more = i + 1 < argc;
     if (a == "--moves" && more) moves = std::max(1, std::atoi(argv[++i]));
     else if (a == "--runs" && more) runs = std::max(1, std::atoi(argv[++i]));
     else if (a == "--zol" && more) zol = argv[++i];
+    else if (a == "--before" && more) before = argv[++i];
     else if (a == "--peers" && more) peers = argv[++i];
     else if (a == "--margins") margins = true;
     else if (a == "--show") show = true;
     else if (a == "--dump" && more) dump = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: cursor_bytes_bench [--moves N] [--runs N] [--zol PATH] [--peers mc,nnn] [--margins] [--show] [--dump K]\n");
+      std::fprintf(stderr, "usage: cursor_bytes_bench [--moves N] [--runs N] [--zol PATH] [--before PATH] [--peers mc,nnn] [--margins] [--show] [--dump K]\n");
       return 2;
     }
   }
   if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
   std::vector<Program> programs = {{"zol", {zol}, "Exist", "\x1b[C"}};
+  if (!before.empty()) programs.push_back({"zol-before", {before}, "Exist", "\x1b[C"});
   for (size_t start = 0; start <= peers.size();) {
     size_t end = peers.find(',', start);
     if (end == std::string::npos) end = peers.size();
@@ -353,11 +357,11 @@ int main(int argc, char** argv) {
   fs::remove_all(base);
   std::printf("bytes per DOWN in the file list, 80 x 25 pty, xterm answers%s; %d moves x %d runs\n",
               margins ? " with left/right margins offered" : "", moves, runs);
-  std::printf("%-6s %14s %14s %16s %9s %14s\n", "", "plain median", "plain mean", "scrolling mean", "scrolls",
+  std::printf("%-10s %14s %14s %16s %9s %14s\n", "", "plain median", "plain mean", "scrolling mean", "scrolls",
               "key->last ms");
   for (size_t p = 0; p < programs.size(); ++p) {
     const Figures& f = figures[p];
-    std::printf("%-6s %14.0f %14.1f %16.1f %9d %14.2f\n", programs[p].name.c_str(), Median(f.plain), Mean(f.plain),
+    std::printf("%-10s %14.0f %14.1f %16.1f %9d %14.2f\n", programs[p].name.c_str(), Median(f.plain), Mean(f.plain),
                 Mean(f.scrolling), f.scrolls, Median(f.key_ms));
   }
   for (size_t p = 0; dump > 0 && p < programs.size(); ++p) {

@@ -17,6 +17,32 @@ constexpr int kRewriteGap = 4;
 constexpr int kScrollBytes = 32;
 // Rows changed before a block move is looked for at all.
 constexpr int kScrollRows = 3;
+// The furthest a block is looked for (a cursor scrolls a row at a time; a
+// page turned leaves little to move).
+constexpr int kMaxShift = 4;
+
+bool SameRow(const TermCell* a, const TermCell* b, int cols) {
+  for (int x = 0; x < cols; ++x) {
+    if (!LooksSame(a[x], b[x])) return false;
+  }
+  return true;
+}
+
+// Whether kScrollRows changed rows or more are old rows, whole, from up to
+// kMaxShift rows away.
+bool WholeRowsMoved(const TermCell* old_cells, const TermCell* cells, int rows) {
+  constexpr int cols = 80;
+  for (int shift = -kMaxShift; shift <= kMaxShift; ++shift) {
+    int moved = 0;
+    for (int y = 0; y < rows && shift != 0; ++y) {
+      if (y + shift < 0 || y + shift >= rows) continue;
+      const TermCell* now = cells + y * cols;
+      if (SameRow(now, old_cells + y * cols, cols)) continue;
+      if (SameRow(now, old_cells + (y + shift) * cols, cols) && ++moved >= kScrollRows) return true;
+    }
+  }
+  return false;
+}
 
 std::string Expand(const std::string& cap, int a) {
   if (cap.empty()) return "";
@@ -173,8 +199,10 @@ void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
     }
     const int run = last_dirty - x + 1;
     const bool to_end = end == kColumns && !caps_.el.empty();
-    const size_t erase_bytes = to_end ? caps_.el.size() : Expand(caps_.ech, run).size() + kMoveBytes;
-    if (caps_.bce && end > x && (to_end || !caps_.ech.empty()) && size_t(run) > erase_bytes) {
+    // (Expanded only for a run that may pay: expanding costs more than a cell.)
+    const bool erase = caps_.bce && end > x && size_t(run) > kMoveBytes + 2 && (to_end || !caps_.ech.empty()) &&
+                       size_t(run) > (to_end ? caps_.el.size() : Expand(caps_.ech, run).size() + kMoveBytes);
+    if (erase) {
       MoveTo(x, y);
       SetAttr(color_, uint8_t(effects_ & ~(kEffectReverse | kEffectUnderline)));
       // To the end of the line when nothing but blanks follows (the columns
@@ -235,10 +263,14 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   for (size_t i = 0; i < old.size(); ++i) {
     if (!known_[i]) old[i] = TermCell{0, 1, 0, 0};
   }
-  ScrollBlock b = FindScroll(old.data(), cells, rows, kColumns, rows / 2, kScrollBytes);
+  // Without margins only whole rows can move: looked for only when some do.
+  if (!caps_.margins && !WholeRowsMoved(old.data(), cells, rows)) return;
+  ScrollBlock b = FindScroll(old.data(), cells, rows, kColumns, kMaxShift, kScrollBytes);
   if (!b.found()) return;
   const bool whole_width = b.left == 0 && b.right == kColumns - 1 && caps_.cols == kColumns;
-  if (!whole_width && !caps_.margins) return;
+  // Margins must leave at least two columns between them, or the terminal
+  // ignores them and moves the whole width.
+  if (!whole_width && (!caps_.margins || b.right <= b.left)) return;
   const int k = b.shift > 0 ? b.shift : -b.shift;
   const int top = b.shift > 0 ? b.top : b.top - k, bottom = b.shift > 0 ? b.bottom + k : b.bottom;
   // What the move empties is painted in the background of the attributes in
