@@ -34,12 +34,19 @@ bool Master::Read(int wait_ms, bool* got) {
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;  // EIO: every holder of the terminal is gone
   *got = true;
+  bytes_ += size_t(n);
+  if (on_output) on_output(std::string_view(buf, size_t(n)));
   screen_.Feed(std::string_view(buf, size_t(n)));
   if (!replies_.empty()) {
     WriteAll(fd_, replies_);
     replies_.clear();
   }
   return true;
+}
+
+void Master::OfferMargins() {
+  answers_.OfferMargins();
+  screen_.SetMarginsOffered(true);
 }
 
 bool Master::Send(const std::string& keys) { return WriteAll(fd_, keys); }

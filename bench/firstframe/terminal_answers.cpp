@@ -110,9 +110,11 @@ std::string TerminalAnswers::Reply(const Control& c, const VtScreen& screen) {
     return answer ? text : "";
   }
   if (f == 'p' && c.inter == "$") {
-    // Mode requests: "not recognised", which asks nothing more of the program.
+    // Mode requests: "not recognised", which asks nothing more of the
+    // program; the margin mode "reset" where margins are offered.
     Note("CSI " + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + " $ p (mode request)");
-    return answer ? "\x1b[" + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + ";0$y" : "";
+    const bool known = margins_ && c.prefix == '?' && c.params == "69";
+    return answer ? "\x1b[" + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + (known ? ";2$y" : ";0$y") : "";
   }
   if (f == 'q' && c.prefix == '>') {
     Note("CSI > q (terminal version)");

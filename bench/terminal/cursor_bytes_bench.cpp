@@ -18,7 +18,6 @@
 // terminal offer left and right margins (it answers the mode request for
 // them as an xterm does) and rebuilds the screen with them.
 #include <locale.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,6 +36,7 @@
 #include <vector>
 
 #include "../firstframe/home_fixture.h"
+#include "../firstframe/pty_master.h"
 #include "../firstframe/terminal_answers.h"
 #include "../firstframe/vt_screen.h"
 
@@ -50,48 +50,22 @@ constexpr int kFrameQuietMs = 300;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-// The program's side of the line: output counted, fed to a screen, its
-// questions answered as an xterm would.
+// The program's side of the line (its questions answered as an xterm
+// would), with the bytes counted and the cursor-key mode followed.
 class Line {
  public:
-  Line(int fd, bool margins)
-      : fd_(fd), screen_(25, 80), answers_(firstframe::Answering::kXterm), margins_(margins) {
-    screen_.SetMarginsOffered(margins);
-    screen_.on_query = [this](const firstframe::Control& c) {
-      if (margins_ && c.final == 'p' && c.inter == "$" && c.prefix == '?' && c.params == "69") {
-        replies_ += "\x1b[?69;2$y";  // known, now reset
-        return;
+  Line(int fd, bool margins) : master_(fd, 25, 80, firstframe::Answering::kXterm) {
+    if (margins) master_.OfferMargins();
+    master_.on_output = [this](std::string_view s) {
+      if (recording_) recorded_.append(s);
+      // Cursor keys in application mode or not, as the program last asked.
+      for (size_t at = 0; (at = s.find("\x1b[?1", at)) != std::string_view::npos; ++at) {
+        if (s.substr(at, 5) == "\x1b[?1h") app_cursor_ = true;
+        if (s.substr(at, 5) == "\x1b[?1l") app_cursor_ = false;
       }
-      replies_ += answers_.Reply(c, screen_);
     };
   }
-  // Reads for up to wait_ms; false once the program is gone.
-  bool Read(int wait_ms, bool* got) {
-    *got = false;
-    struct pollfd p = {fd_, POLLIN, 0};
-    int ready = poll(&p, 1, wait_ms < 0 ? 0 : wait_ms);
-    if (ready < 0) return errno == EINTR;
-    if (ready == 0) return true;
-    char buf[65536];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    if (n <= 0) return false;
-    *got = true;
-    bytes_ += size_t(n);
-    std::string_view s(buf, size_t(n));
-    if (recording_) recorded_.append(s);
-    // Cursor keys in application mode or not, as the program last asked.
-    for (size_t at = 0; (at = s.find("\x1b[?1", at)) != std::string_view::npos; ++at) {
-      if (s.substr(at, 5) == "\x1b[?1h") app_cursor_ = true;
-      if (s.substr(at, 5) == "\x1b[?1l") app_cursor_ = false;
-    }
-    screen_.Feed(s);
-    if (!replies_.empty()) {
-      (void)!write(fd_, replies_.data(), replies_.size());
-      replies_.clear();
-    }
-    return true;
-  }
+  bool Read(int wait_ms, bool* got) { return master_.Read(wait_ms, got); }
   // Reads until quiet_ms pass without output; the time of the last byte.
   Clock::time_point Quiet(int quiet_ms, Clock::time_point last) {
     for (;;) {
@@ -103,24 +77,19 @@ class Line {
       if (got) last = Clock::now();
     }
   }
-  void Send(const std::string& s) { (void)!write(fd_, s.data(), s.size()); }
+  void Send(const std::string& s) { master_.Send(s); }
   std::string Down() const { return app_cursor_ ? "\x1bOB" : "\x1b[B"; }
-  size_t bytes() const { return bytes_; }
+  size_t bytes() const { return master_.bytes(); }
+  const firstframe::VtScreen& screen() const { return master_.screen(); }
   // What is read from now on is kept too.
   void Record() { recording_ = true, recorded_.clear(); }
   std::string Recorded() {
     recording_ = false;
     return recorded_;
   }
-  const firstframe::VtScreen& screen() const { return screen_; }
 
  private:
-  int fd_;
-  firstframe::VtScreen screen_;
-  firstframe::TerminalAnswers answers_;
-  bool margins_;
-  std::string replies_;
-  size_t bytes_ = 0;
+  firstframe::Master master_;
   bool app_cursor_ = false;
   bool recording_ = false;
   std::string recorded_;
@@ -188,7 +157,8 @@ Run RunOnce(const Program& prog, const fs::path& dir, int moves, bool margins, b
   }
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
+    environ = envp.data();
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   Line line(fd, margins);
@@ -276,17 +246,11 @@ void Add(const Run& r, Figures* f) {
   }
 }
 
-std::string Which(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string p = path ? path : "/usr/bin:/bin";
-  for (size_t start = 0; start <= p.size();) {
-    size_t end = p.find(':', start);
-    if (end == std::string::npos) end = p.size();
-    fs::path candidate = fs::path(p.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return "";
+// A peer named on the command line is run by name from PATH; one that is
+// not there is skipped. Only plain program names are taken.
+bool Installed(const std::string& name) {
+  if (name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-_") != std::string::npos) return false;
+  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 }  // namespace
@@ -322,13 +286,12 @@ int main(int argc, char** argv) {
     std::string name = peers.substr(start, end - start);
     start = end + 1;
     if (name.empty()) continue;
-    std::string path = Which(name);
-    if (path.empty()) {
+    if (!Installed(name)) {
       std::printf("%s: not installed, skipped\n", name.c_str());
       continue;
     }
-    if (name == "mc") programs.push_back({"mc", {path, "-u"}, "", ""});
-    else programs.push_back({name, {path}, "", ""});
+    if (name == "mc") programs.push_back({"mc", {name, "-u"}, "", ""});  // no subshell
+    else programs.push_back({name, {name}, "", ""});
   }
   char tmpl[] = "/tmp/zol-cursorbytes-XXXXXX";
   if (!mkdtemp(tmpl)) {

@@ -4,6 +4,7 @@
 
 #include <ncursesw/term.h>  // tiparm
 
+#include "platform/sjis/sjis.h"
 #include "platform/terminal/scroll_finder.h"
 
 namespace platform {
@@ -54,24 +55,6 @@ std::string Expand(const std::string& cap, int a, int b) {
   if (cap.empty()) return "";
   char* s = tiparm(cap.c_str(), a, b);
   return s ? s : "";
-}
-
-void AppendUtf8(char32_t c, std::string* out) {
-  if (c < 0x80) {
-    *out += char(c);
-  } else if (c < 0x800) {
-    *out += char(0xC0 | (c >> 6));
-    *out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    *out += char(0xE0 | (c >> 12));
-    *out += char(0x80 | ((c >> 6) & 0x3F));
-    *out += char(0x80 | (c & 0x3F));
-  } else {
-    *out += char(0xF0 | (c >> 18));
-    *out += char(0x80 | ((c >> 12) & 0x3F));
-    *out += char(0x80 | ((c >> 6) & 0x3F));
-    *out += char(0x80 | (c & 0x3F));
-  }
 }
 
 // The machine's colour numbers (GRB bits) as terminal colour numbers.
@@ -154,7 +137,7 @@ void CellWriter::Put(int x, int y, const TermCell& c) {
   }
   MoveTo(x, y);
   SetAttr(c.color, c.effects);
-  AppendUtf8(c.ch, &out_);
+  out_ += CodepointToUtf8(c.ch);
   Shadow(x, y) = c;
   known_[size_t(y * kColumns + x)] = true;
   x_ += c.width;

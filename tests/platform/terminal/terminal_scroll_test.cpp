@@ -4,16 +4,15 @@
 // untouched, and the terminal with margins must be sent far less.
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <stdlib.h>
 
 #include <string>
 
 #include "platform/console/console.h"
-#include "platform/kbdbios/kbdbios.h"
 #include "platform/sjis/sjis.h"
 #include "platform/terminal/terminal.h"
 #include "platform/vram/vram.h"
 #include "pty_terminal.h"
+#include "terminal_fixture.h"
 #include "vt_screen.h"
 
 namespace platform {
@@ -50,22 +49,11 @@ struct Case {
   int first_before, bar_before, first_after, bar_after, tree_after;
 };
 
-class ScrollOnPty : public ::testing::TestWithParam<bool> {
+class ScrollOnPty : public TerminalTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
+    TerminalTest::SetUp();
     setlocale(LC_CTYPE, "C.UTF-8");
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("ZOL_KEYS");
-    unsetenv("ZOL_KEYS_FD");
-    ConsoleReset();
-    ConsoleSetTerminalRows(25);
-    KbdSetSource(nullptr);
-    KbdInit();
-  }
-  void TearDown() override {
-    TerminalClose();
-    KbdSetSource(nullptr);
-    KbdInit();
   }
   // The screen rebuilt from `bytes` by a terminal with or without margins.
   static std::string Rebuilt(const std::string& bytes, bool margins) {
