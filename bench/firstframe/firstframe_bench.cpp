@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/stats.h"
 #include "home_fixture.h"
 #include "pty_run.h"
 
@@ -47,6 +48,7 @@ using firstframe::QuitStep;
 using firstframe::RunResult;
 using firstframe::RunPlan;
 using firstframe::VtScreen;
+using zolbench::Median;
 
 
 struct Program {
@@ -102,13 +104,6 @@ RunPlan PlanFor(const Config& c, int quiet_ms, int settle_ms) {
     return FileRows(s) >= kFileRowsNeeded && (status.empty() || s.Text().find(status) != std::string::npos);
   };
   return plan;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Summary {

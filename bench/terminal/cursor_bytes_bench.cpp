@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/stats.h"
 #include "../firstframe/home_fixture.h"
 #include "../firstframe/pty_master.h"
 #include "../firstframe/terminal_answers.h"
@@ -44,6 +45,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using zolbench::Mean;
+using zolbench::Median;
 
 constexpr int kQuietMs = 40;
 constexpr int kFrameQuietMs = 300;
@@ -216,19 +219,6 @@ std::string Visible(const std::string& s) {
     else out += char(c);
   }
   return out;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Mean(const std::vector<double>& v) {
-  double sum = 0;
-  for (double x : v) sum += x;
-  return v.empty() ? -1 : sum / double(v.size());
 }
 
 struct Figures {
