@@ -1,7 +1,9 @@
-// The terminal's screen through ncursesw: cells as cell_glyphs.h renders
-// them, only those that changed since the last update, colours as eight
-// pairs of a foreground on black (the bright variants where the terminal has
-// sixteen colours, as the machine's colours are full intensity).
+// The terminal's screen: curses takes the terminal over and describes it;
+// the cells (as cell_glyphs.h renders them) are written by our own writer
+// (cell_writer.h), only what changed since the last update, colours as a
+// foreground on black (the bright variants where the terminal has sixteen
+// colours, as the machine's colours are full intensity). Curses draws only
+// the message of a terminal too small.
 #pragma once
 #include <string>
 

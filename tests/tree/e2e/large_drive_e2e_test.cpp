@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -116,14 +117,32 @@ TEST_F(LargeDriveE2E, TheFileListScrollsRowByRowAndTheTreeBesideStays) {
       names->push_back(name);
     }
   };
-  Press("Right");
+  // A whole frame: a name on every list row, and the viewer's title naming
+  // the file of the path line (a loaded machine may be caught drawing).
+  auto whole = [&](const std::string& screen) {
+    int found = 0;
+    for (int row = 2; row <= 22; ++row) {
+      const std::string line = TmuxSession::Line(screen, row);
+      found += int(std::distance(std::sregex_iterator(line.begin(), line.end(), file_name), std::sregex_iterator()));
+    }
+    std::smatch path, title;
+    const std::string path_line = TmuxSession::Line(screen, 1), title_line = TmuxSession::Line(screen, 22);
+    return found == 22 && std::regex_search(path_line, path, std::regex("F[0-9]{3}")) &&
+           std::regex_search(title_line, title, std::regex("F[0-9]{3}")) && path.str(0) == title.str(0);
+  };
+  auto press = [&](const std::string& key) {
+    session_->SendKeys({key});
+    session_->WaitUntil(whole, 2000);
+    screen_ = session_->WaitQuiet();
+  };
+  press("Right");
   std::vector<std::string> tree0, names0;
   split(screen_, &tree0, &names0);
   ASSERT_FALSE(names0.back().empty()) << screen_;
   int scrolls = 0;
   for (int i = 0; i < 30; ++i) {
     std::vector<std::string> tree, names;
-    Press("Down");
+    press("Down");
     split(screen_, &tree, &names);
     // The tree above the quick viewer (the viewer follows the cursor file).
     for (int row = 0; row < 12; ++row) EXPECT_EQ(tree[size_t(row)], tree0[size_t(row)]) << "move " << i << "\n" << screen_;
