@@ -37,6 +37,7 @@ bool Master::Read(int wait_ms, bool* got) {
   if (n <= 0) return false;  // EIO: every holder of the terminal is gone
   *got = true;
   bytes_ += size_t(n);
+  if (on_output) on_output(std::string_view(buf, size_t(n)));
   screen_.Feed(std::string_view(buf, size_t(n)));
   if (!replies_.empty()) {
     WriteAll(fd_, replies_);

@@ -2,7 +2,9 @@
 // screen, its questions to the terminal answered at once.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "terminal_answers.h"
 #include "vt_screen.h"
@@ -22,6 +24,11 @@ class Master {
   // Sends keys as the terminal would: an arrow ("ESC [ A" to "ESC [ D") goes
   // as "ESC O A" while the program has asked for application cursor keys.
   bool Send(const std::string& keys);
+  // Plays a terminal with left and right margins (as xterm, the default) or
+  // one without them.
+  void OfferMargins(bool offered) { screen_.SetMarginsOffered(offered); }
+  // Everything read, in order, as it is read.
+  std::function<void(std::string_view)> on_output;
   const VtScreen& screen() const { return screen_; }
   const TerminalAnswers& answers() const { return answers_; }
   size_t bytes() const { return bytes_; }  // output read so far

@@ -113,8 +113,9 @@ std::string TerminalAnswers::Reply(const Control& c, const VtScreen& screen) {
     // Mode requests: "not recognised", which asks nothing more of the program.
     Note("CSI " + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + " $ p (mode request)");
     // Left and right margins (69) are there, set (1) or reset (2), as on
-    // xterm; anything else is "not recognised", which asks nothing more.
-    const char* state = c.prefix == '?' && c.params == "69" ? (screen.margin_mode() ? "1" : "2") : "0";
+    // xterm, unless the screen plays a terminal without them; anything else
+    // is "not recognised", which asks nothing more.
+    const char* state = c.prefix == '?' && c.params == "69" && screen.margins_offered() ? (screen.margin_mode() ? "1" : "2") : "0";
     return answer ? "\x1b[" + std::string(c.prefix ? 1 : 0, c.prefix) + c.params + ";" + state + "$y" : "";
   }
   if (f == 'q' && c.prefix == '>') {

@@ -24,6 +24,9 @@ class TerminalAnswers {
  public:
   explicit TerminalAnswers(Answering kind) : kind_(kind) {}
 
+  // The left/right margin mode (69) is then reported as known (reset).
+  void OfferMargins() { margins_ = true; }
+
   // The reply to `c` ("" for none); notes what was asked.
   std::string Reply(const Control& c, const VtScreen& screen);
 
@@ -39,6 +42,7 @@ class TerminalAnswers {
   void Note(const std::string& what) { ++asked_[what]; }
 
   Answering kind_;
+  bool margins_ = false;
   std::vector<int> flags_;  // the kitty keyboard-flags stack, top last
   std::map<std::string, int> asked_;
 };

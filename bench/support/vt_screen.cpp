@@ -221,7 +221,7 @@ void VtScreen::CsiFinal(unsigned char f) {
   if (seq_.prefix == '?' && seq_.inter.empty() && (f == 'h' || f == 'l')) {
     for (int mode : numbers_) {
       if (mode == 1) app_cursor_keys_ = f == 'h';
-      if (mode == 69) {
+      if (mode == 69 && margins_offered_) {
         margin_mode_ = f == 'h';
         left_ = 0, right_ = cols_ - 1;
       }

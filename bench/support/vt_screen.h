@@ -46,6 +46,11 @@ class VtScreen {
   // Whether left and right margins may be set (DECLRMM, mode 69), as on
   // xterm: scrolling, inserting and deleting then stay between them.
   bool margin_mode() const { return margin_mode_; }
+  // A terminal without margins (unlike xterm) takes no mode 69 and so no
+  // DECSLRM: a program that sets margins anyway is drawn as such a terminal
+  // would draw it.
+  void SetMarginsOffered(bool offered) { margins_offered_ = offered; }
+  bool margins_offered() const { return margins_offered_; }
   // Row `y` as UTF-8 text, blanks as spaces, trailing blanks cut.
   std::string Row(int y) const;
   // All rows joined by '\n'.
@@ -77,6 +82,7 @@ class VtScreen {
   bool wrap_pending_ = false;
   bool app_cursor_keys_ = false;
   bool margin_mode_ = false;
+  bool margins_offered_ = true;
   int top_ = 0, bottom_;
   int left_ = 0, right_;  // the left and right margins, inclusive
   int saved_x_ = 0, saved_y_ = 0;

@@ -8,15 +8,6 @@ folder=$1 target=$2
 shift 2
 build=${1:-build}
 [ $# -gt 0 ] && shift
-missing=
-for p in mc vifm nnn; do
-  command -v "$p" >/dev/null 2>&1 || missing="$missing $p"
-done
-if [ -n "$missing" ] && [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  apt-get update -qq >/dev/null 2>&1 || true
-  for p in $missing; do
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null 2>&1 || echo "could not install $p" >&2
-  done
-fi
+"$(dirname "$0")/../common/install_peers.sh" mc vifm nnn
 cmake --build "$build" --target "$target" >/dev/null
 exec "$build/bench/$folder/$target" "$@"

@@ -320,6 +320,12 @@ size_t InputDecoder::DecodeCsi(size_t at, uint8_t extra, bool force, int64_t now
   if (priv == '?') {
     if (final == 'u') out->push_back({InputEvent::kKittyFlags, 0, 0, 0, false, int(p.Get(0, 0, 0))});
     if (final == 'c') out->push_back({InputEvent::kDeviceAttributes});
+    if (final == 'y' && std::string_view(pending_.data() + params_end, i - params_end) == "$") {
+      int64_t mode = p.Get(0, 0, 0);
+      if (mode > 0 && mode <= 0xFFFF) {
+        out->push_back({InputEvent::kModeReport, uint16_t(mode), 0, 0, false, int(p.Get(1, 0, 0))});
+      }
+    }
     return i + 1;
   }
   if (priv || params_end != i) return i + 1;  // nothing a keyboard sends

@@ -35,6 +35,7 @@ struct InputEvent {
     kHeld,              // key number `key` went down (held) or up
     kKittyFlags,        // the terminal answered the kitty query with `flags`
     kDeviceAttributes,  // the terminal answered the device-attributes query
+    kModeReport,        // the terminal reported mode `code` in state `flags` (DECRQM)
   };
   Kind kind;
   uint16_t code = 0;

@@ -174,8 +174,9 @@ int OpenSession(bool headless, int in_fd, int out_fd, bool own_fd) {
     WriteRaw(out_fd, kKittyPush);
     g.kitty = true;
     g.keys->SetKitty(true);
-    RestoreSetBytes(kKittyPop + ScreenRestoreBytes());
   }
+  if (g.keys->Margins()) ScreenUseMargins();
+  RestoreSetBytes((g.kitty ? kKittyPop : "") + ScreenRestoreBytes());
   if (g.script) g.script->SetFallback(g.keys.get());
   ConsoleAttachDisplay(true);
   ConsoleSetTerminalRows(ClampRows(rows));

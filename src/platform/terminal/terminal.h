@@ -1,6 +1,8 @@
 // The user's terminal as the machine's display and keyboard: display memory
-// drawn through ncursesw (80 columns, the terminal's rows clamped to 20-50,
-// only changed cells written), keys decoded into PC-98 key codes for the
+// drawn on the terminal that ncursesw describes (80 columns, the terminal's
+// rows clamped to 20-50, only changed cells written, a list that scrolls
+// beside a pane that stays moved within left and right margins where the
+// terminal says it has them), keys decoded into PC-98 key codes for the
 // keyboard BIOS.
 //
 // Drawing happens whenever the program polls the keyboard (any BIOS call

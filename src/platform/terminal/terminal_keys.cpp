@@ -14,6 +14,7 @@ namespace {
 // After this many empty looks at the buffer in a row a program is idle.
 constexpr int kIdlePolls = 64;
 constexpr int kIdleNapMs = 4;
+constexpr uint16_t kMarginMode = 69;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -92,7 +93,9 @@ bool TerminalKeys::Poll(int timeout_ms) {
 }
 
 bool TerminalKeys::QueryKitty(int out_fd, int timeout_ms) {
-  static constexpr char kQuery[] = "\x1b[?u\x1b[c";
+  // The keyboard protocol, the left/right margin mode (DECRQM 69), then the
+  // device attributes, which every terminal answers, last.
+  static constexpr char kQuery[] = "\x1b[?u\x1b[?69$p\x1b[c";
   if (!WriteAll(out_fd, kQuery, sizeof kQuery - 1)) return false;
   bool kitty = false;
   int64_t deadline = NowMs() + timeout_ms;
@@ -103,6 +106,8 @@ bool TerminalKeys::QueryKitty(int out_fd, int timeout_ms) {
     for (const InputEvent& e : events_) {
       if (e.kind == InputEvent::kKittyFlags) kitty = true;
       if (e.kind == InputEvent::kDeviceAttributes) answered = true;
+      // Known to the terminal, set or reset (not permanently reset).
+      if (e.kind == InputEvent::kModeReport && e.code == kMarginMode) margins_ = e.flags >= 1 && e.flags <= 3;
     }
     Apply();
     if (answered) break;

@@ -17,8 +17,10 @@ class TerminalKeys : public KbdSource {
   bool Poll(int timeout_ms) override;
   // Whether the terminal answers the kitty keyboard query (written to
   // out_fd), waiting up to timeout_ms for its answer to the device
-  // attributes query sent behind it.
+  // attributes query sent behind it. The terminal is asked in the same
+  // exchange whether it has left and right margins (Margins()).
   bool QueryKitty(int out_fd, int timeout_ms);
+  bool Margins() const { return margins_; }
   void SetKitty(bool on) { decoder_.SetKitty(on); }
   bool Kitty() const { return decoder_.Kitty(); }
 
@@ -29,6 +31,7 @@ class TerminalKeys : public KbdSource {
 
   int fd_;
   bool gone_ = false;
+  bool margins_ = false;
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
 };

@@ -10,6 +10,9 @@
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+
+#include "platform/terminal/cell_writer.h"
 
 namespace platform {
 namespace {
@@ -21,10 +24,15 @@ struct State {
   FILE* out = nullptr;
   FILE* in = nullptr;
   int out_fd = -1;
-  std::vector<TermCell> shadow;
-  bool valid = false;
-  bool colors = false;
+  // The cells are written by our own writer; curses sets the terminal up,
+  // describes it and draws only the message of a terminal too small.
+  CellWriter writer{TermCaps{}};
+  std::vector<TermCell> cells;
+  int rows = 0;
   bool cursor_shown = false;
+  int cursor_x = 0, cursor_y = 0;
+  bool too_small = false;
+  bool colors = false;
   std::string restore;
 };
 
@@ -57,17 +65,6 @@ void InitColors() {
   wbkgdset(stdscr, COLOR_PAIR(8) | ' ');
 }
 
-void Put(int y, int x, const TermCell& c) {
-  wchar_t w[2] = {wchar_t(c.ch), 0};
-  attr_t a = A_NORMAL;
-  if (c.effects & kEffectBlink) a |= A_BLINK;
-  if (c.effects & kEffectReverse) a |= A_REVERSE;
-  if (c.effects & kEffectUnderline) a |= A_UNDERLINE;
-  cchar_t cc;
-  setcchar(&cc, w, a, S().colors ? short(c.color + 1) : 0, nullptr);
-  mvadd_wch(y, x, &cc);  // ERR in the last cell of the screen, drawn all the same
-}
-
 void WriteRaw(int fd, const char* p) {
   size_t n = std::strlen(p);
   while (n > 0) {
@@ -92,9 +89,46 @@ void FreeScreen() {
   fclose(s.out);
   fclose(s.in);
   s.out = s.in = nullptr;
-  s.shadow.clear();
-  s.valid = false;
+  s.cells.clear();
+  s.writer.Invalidate();
 }
+
+int Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+// What the writer may use on this terminal.
+TermCaps Describe() {
+  TermCaps c;
+  c.rows = LINES;
+  c.cols = COLS;
+  c.colors = !S().colors ? 0 : COLORS >= 16 ? 16 : 8;
+  c.bce = Flag("bce");
+  c.last_cell_scrolls = Flag("am") && !Flag("xenl");
+  c.cup = Cap("cup"), c.home = Cap("home"), c.hpa = Cap("hpa"), c.vpa = Cap("vpa"), c.cuf = Cap("cuf"), c.cr = Cap("cr");
+  c.ech = Cap("ech"), c.el = Cap("el"), c.clear = Cap("clear"), c.csr = Cap("csr");
+  c.indn = Cap("indn"), c.rin = Cap("rin");
+  c.sgr0 = Cap("sgr0"), c.rev = Cap("rev"), c.blink = Cap("blink"), c.smul = Cap("smul");
+  c.setaf = Cap("setaf"), c.setab = Cap("setab"), c.civis = Cap("civis"), c.cnorm = Cap("cnorm");
+  // Attributes are combined into one sequence where the terminal takes them
+  // as ECMA-48 parameters, as its own strings show.
+  auto expand = [](const std::string& cap, int n) {
+    char* e = cap.empty() ? nullptr : tiparm(cap.c_str(), n);
+    return std::string(e ? e : "");
+  };
+  c.ansi_sgr = c.rev == "\x1b[7m" && (c.colors == 0 || (expand(c.setaf, 1) == "\x1b[31m" && expand(c.setab, 0) == "\x1b[40m"));
+  if (c.colors >= 16 && c.ansi_sgr) c.ansi_sgr = expand(c.setaf, 9) == "\x1b[91m";
+  return c;
+}
+
+// Bytes of ours go behind whatever curses still holds.
+void Send(const std::string& bytes) {
+  State& s = S();
+  if (bytes.empty()) return;
+  std::fflush(s.out);
+  WriteRaw(s.out_fd, bytes.c_str());
+}
+
+constexpr char kMarginsOn[] = "\x1b[?69h";
+constexpr char kMarginsOff[] = "\x1b[?69l";
 
 }  // namespace
 
@@ -146,19 +180,21 @@ bool ScreenOpen(int in_fd, int out_fd, std::string* error) {
   s.cursor_shown = false;
   InitColors();
   s.restore = std::string(Cap("rmkx")) + Cap("sgr0") + Cap("cnorm") + Cap("rmcup");
-  s.valid = false;
   erase();
   refresh();
   // Application keypad mode: the keypad keys then send their own sequences.
   // Written straight to the terminal, behind what curses has sent.
   WriteRaw(out_fd, Cap("smkx"));
   s.out_fd = out_fd;
+  s.writer = CellWriter(Describe());
+  s.too_small = false;
   return true;
 }
 
 void ScreenClose() {
   State& s = S();
   if (!s.screen) return;
+  if (s.writer.caps().margins) Send(kMarginsOff);  // CSI s saves the cursor again for whoever comes next
   curs_set(1);
   refresh();
   WriteRaw(s.out_fd, Cap("rmkx"));
@@ -168,10 +204,13 @@ void ScreenClose() {
 bool ScreenIsOpen() { return S().screen != nullptr; }
 
 void ScreenResize(int rows, int cols) {
-  if (!S().screen) return;
+  State& s = S();
+  if (!s.screen) return;
   resize_term(rows, cols);
   clearok(curscr, TRUE);
   erase();
+  s.writer.caps().rows = LINES;
+  s.writer.caps().cols = COLS;
   ScreenInvalidate();
 }
 
@@ -184,56 +223,49 @@ void ScreenResume() {
   clearok(curscr, TRUE);
   refresh();
   WriteRaw(s.out_fd, Cap("smkx"));
-  s.valid = false;
+  if (s.writer.caps().margins) WriteRaw(s.out_fd, kMarginsOn);
+  s.writer.LoseState();
+  s.writer.Invalidate();
 }
 
 void ScreenInvalidate() {
-  S().valid = false;
-  if (S().screen) clearok(curscr, TRUE);  // curses repaints all, not only what it thinks changed
+  State& s = S();
+  s.writer.Invalidate();
+  if (s.screen) clearok(curscr, TRUE);  // curses repaints all, not only what it thinks changed
+}
+
+bool ScreenUseMargins() {
+  State& s = S();
+  if (!s.screen || Cap("csr")[0] == 0) return false;
+  s.writer.caps().margins = true;
+  Send(kMarginsOn);
+  s.restore = kMarginsOff + s.restore;
+  return true;
 }
 
 void ScreenDrawCells(const TermCell* cells, int rows) {
   State& s = S();
   if (!s.screen) return;
-  if (rows > LINES) rows = LINES;
-  int cols = COLS < kColumns ? COLS : kColumns;
-  size_t n = size_t(rows) * kColumns;
-  if (s.shadow.size() != n) {
-    s.shadow.assign(n, TermCell{});
-    s.valid = false;
+  if (s.too_small) {  // curses drew over everything
+    s.too_small = false;
+    s.writer.LoseState();
+    s.writer.Invalidate();
   }
-  for (int y = 0; y < rows; ++y) {
-    const TermCell* row = cells + y * kColumns;
-    TermCell* old = s.shadow.data() + y * kColumns;
-    bool dirty[kColumns];
-    for (int x = 0; x < kColumns; ++x) dirty[x] = !s.valid || !(row[x] == old[x]);
-    // A covered cell that changed means its wide glyph must be written again.
-    for (int x = 1; x < kColumns; ++x) {
-      if (row[x].width == 0 && dirty[x]) dirty[x - 1] = true;
-    }
-    for (int x = 0; x < cols; ++x) {
-      if (!dirty[x] || row[x].width == 0) continue;
-      if (row[x].width == 2 && x + 1 >= cols) {
-        Put(y, x, TermCell{U' ', 1, row[x].color, row[x].effects});
-      } else {
-        Put(y, x, row[x]);
-      }
-    }
-    for (int x = 0; x < kColumns; ++x) old[x] = row[x];
-  }
-  s.valid = true;
+  s.cells.assign(cells, cells + size_t(rows) * kColumns);
+  s.rows = rows;
 }
 
 void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols) {
   if (!S().screen) return;
+  S().too_small = true;
   erase();
   wchar_t need[80], english[80];
   swprintf(need, 80, L"%d x %d 以上にしてください", need_cols, need_rows);
   swprintf(english, 80, L"terminal too small: need %d x %d, now %d x %d", need_cols, need_rows, cols, rows);
-  const wchar_t* lines[] = {L"端末が小さすぎます", need, english};
+  const wchar_t* message[] = {L"端末が小さすぎます", need, english};
   int y = rows / 2 - 1;
   if (y < 0) y = 0;
-  for (const wchar_t* line : lines) {
+  for (const wchar_t* line : message) {
     if (y >= rows) break;
     int w = TextWidth(line);
     if (w > cols) continue;  // a line that does not fit is left out
@@ -244,14 +276,9 @@ void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols) {
 
 void ScreenSetCursor(bool shown, int x, int y) {
   State& s = S();
-  if (!s.screen) return;
-  if (shown && (x < 0 || y < 0 || x >= COLS || y >= LINES)) shown = false;
-  if (shown != s.cursor_shown) {
-    curs_set(shown ? 1 : 0);
-    leaveok(stdscr, shown ? FALSE : TRUE);
-    s.cursor_shown = shown;
-  }
-  if (shown) move(y, x);
+  s.cursor_shown = shown;
+  s.cursor_x = x;
+  s.cursor_y = y;
 }
 
 void ScreenBell() {
@@ -259,9 +286,15 @@ void ScreenBell() {
 }
 
 void ScreenUpdate() {
-  if (!S().screen) return;
-  wnoutrefresh(stdscr);
-  doupdate();
+  State& s = S();
+  if (!s.screen) return;
+  if (s.too_small) {
+    wnoutrefresh(stdscr);
+    doupdate();
+    return;
+  }
+  if (s.cells.empty()) return;
+  Send(s.writer.Update(s.cells.data(), s.rows, s.cursor_shown, s.cursor_x, s.cursor_y));
 }
 
 std::string ScreenRestoreBytes() { return S().restore; }

@@ -1,7 +1,9 @@
-// The terminal's screen through ncursesw: cells as cell_glyphs.h renders
-// them, only those that changed since the last update, colours as eight
-// pairs of a foreground on black (the bright variants where the terminal has
-// sixteen colours, as the machine's colours are full intensity).
+// The terminal's screen: curses takes the terminal over and describes it;
+// the cells (as cell_glyphs.h renders them) are written by our own writer
+// (cell_writer.h), only what changed since the last update, colours as a
+// foreground on black (the bright variants where the terminal has sixteen
+// colours, as the machine's colours are full intensity). Curses draws only
+// the message of a terminal too small.
 #pragma once
 #include <string>
 
@@ -25,8 +27,13 @@ void ScreenInvalidate();
 // the alternate screen and the keypad mode again, everything redrawn.
 void ScreenResume();
 
+// The terminal has left and right margins (it said so when asked): blocks
+// that move beside a pane that stays are moved by the terminal from now on.
+// false when it cannot set a scroll region either.
+bool ScreenUseMargins();
+
 // Draw `rows` rows of 80 cells, writing only cells that differ from what
-// was drawn before.
+// was drawn before (sent by ScreenUpdate).
 void ScreenDrawCells(const TermCell* cells, int rows);
 // Instead of the cells: a message that the terminal is smaller than needed.
 void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols);

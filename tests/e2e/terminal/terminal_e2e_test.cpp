@@ -11,6 +11,8 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../../platform/terminal/pty_terminal.h"
 #include "tmux_session.h"
@@ -52,8 +54,25 @@ TEST(TerminalE2E, ShowsJapaneseTextAFrameAndColours) {
     EXPECT_EQ(TmuxSession::Line(screen, row), want) << "row " << row;
   }
   std::string colours = TmuxSession::Line(s->Capture(true), 8);
-  for (const char* sgr : {"\x1b[91m赤", "\x1b[92m緑", "\x1b[94m青", "\x1b[7m\x1b[93m黄反転", "\x1b[4m下線"}) {
-    EXPECT_NE(colours.find(sgr), std::string::npos) << sgr + 1 << " in " << colours;
+  // The attributes in force at each word: the colour sequences written just
+  // before it (a colour already in force is not written again).
+  auto attrs_before = [&colours](const std::string& text) {
+    size_t at = colours.find(text), from = at;
+    if (at == std::string::npos) return std::string("<not shown>");
+    while (from > 0) {
+      size_t esc = colours.rfind('\x1b', from - 1);
+      if (esc == std::string::npos || colours.find('m', esc) != from - 1) break;
+      from = esc;
+    }
+    return colours.substr(from, at - from);
+  };
+  const std::pair<const char*, std::vector<const char*>> words[] = {
+      {"赤", {"\x1b[91m"}}, {"緑", {"\x1b[92m"}}, {"青", {"\x1b[94m"}}, {"黄反転", {"\x1b[7m", "\x1b[93m"}},
+      {"下線", {"\x1b[4m"}}};
+  for (const auto& [word, sgrs] : words) {
+    for (const char* sgr : sgrs) {
+      EXPECT_NE(attrs_before(word).find(sgr), std::string::npos) << word << ": " << sgr + 1 << " in " << colours;
+    }
   }
   EXPECT_EQ(colours.find("secret"), std::string::npos);
   s->SendKeys({"q"});

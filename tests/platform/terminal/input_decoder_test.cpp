@@ -299,11 +299,15 @@ TEST(InputDecoder, OverlongNumbersNeitherOverflowNorHoldBackTheNextKey) {
 TEST(InputDecoder, AnswersToTheQueriesAreRecognised) {
   InputDecoder d;
   std::vector<InputEvent> ev;
-  d.Feed("\x1b[?31u\x1b[?62;22c", 0, &ev);
-  ASSERT_EQ(ev.size(), 2u);
+  // A mode report (DECRPM) between them; one without its "$" is no report.
+  d.Feed("\x1b[?31u\x1b[?69;2$y\x1b[?69;1y\x1b[?62;22c", 0, &ev);
+  ASSERT_EQ(ev.size(), 3u);
   EXPECT_EQ(ev[0].kind, InputEvent::kKittyFlags);
   EXPECT_EQ(ev[0].flags, 31);
-  EXPECT_EQ(ev[1].kind, InputEvent::kDeviceAttributes);
+  EXPECT_EQ(ev[1].kind, InputEvent::kModeReport);
+  EXPECT_EQ(ev[1].code, 69);
+  EXPECT_EQ(ev[1].flags, 2);
+  EXPECT_EQ(ev[2].kind, InputEvent::kDeviceAttributes);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A pseudo-terminal that plays the user's terminal for tests and benchmarks:
 // it takes in everything written to it (counting the bytes) and answers the
-// device-attributes query, and the kitty keyboard query when told to.
+// device-attributes query, and the kitty keyboard query and the left/right
+// margin mode request when told to.
 #pragma once
 #include <poll.h>
 #include <pty.h>
@@ -18,7 +19,7 @@ namespace platform {
 
 class PtyTerminal {
  public:
-  PtyTerminal(int rows, int cols, bool kitty) : kitty_(kitty) {
+  PtyTerminal(int rows, int cols, bool kitty, bool margins = false) : kitty_(kitty), margins_(margins) {
     struct winsize ws = {};
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -86,11 +87,15 @@ class PtyTerminal {
         out_.append(buf, size_t(n));
         for (;;) {
           size_t q = out_.find("\x1b[?u", scanned), da = out_.find("\x1b[c", scanned);
-          size_t next = std::min(q, da);
+          size_t mode = out_.find("\x1b[?69$p", scanned);
+          size_t next = std::min(std::min(q, da), mode);
           if (next == std::string::npos) break;
           if (next == q) {
             if (kitty_) answer += "\x1b[?0u";
             scanned = q + 4;
+          } else if (next == mode) {
+            if (margins_) answer += "\x1b[?69;2$y";  // known, reset
+            scanned = mode + 8;
           } else {
             answer += "\x1b[?62;22c";
             scanned = da + 3;
@@ -102,6 +107,7 @@ class PtyTerminal {
   }
 
   bool kitty_;
+  bool margins_;
   bool ok_ = false;
   int master_ = -1, slave_ = -1;
   std::atomic<bool> stop_{false};

@@ -14,6 +14,7 @@
 #include "platform/memory/machine_tick.h"
 #include "platform/vram/vram.h"
 #include "pty_terminal.h"
+#include "terminal_fixture.h"
 
 namespace platform {
 namespace {
@@ -38,24 +39,11 @@ bool PollUntil(Done done) {
   return true;
 }
 
-class TerminalOnPty : public ::testing::Test {
+class TerminalOnPty : public TerminalTest {
  protected:
   void SetUp() override {
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("ZOL_KEYS");
-    unsetenv("ZOL_KEYS_FD");
-    ConsoleReset();
-    ConsoleSetTerminalRows(25);
-    KbdSetSource(nullptr);
-    KbdInit();
-    KbdSetShift(0);
-    KbdReleaseAll();
+    TerminalTest::SetUp();
     FillScreen();
-  }
-  void TearDown() override {
-    TerminalClose();
-    KbdSetSource(nullptr);
-    KbdInit();
   }
 };
 

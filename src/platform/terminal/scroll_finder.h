@@ -1,0 +1,27 @@
+// Finding a block of the screen that moved up or down as a whole between two
+// frames (a list that scrolled beside a pane that stayed), so that the
+// terminal can be told to move it instead of being sent every changed cell.
+#pragma once
+#include "platform/terminal/cell_glyphs.h"
+
+namespace platform {
+
+// New rows top..bottom, columns left..right show what the old screen had
+// `shift` rows lower (shift > 0: the content moved up) or higher (< 0).
+struct ScrollBlock {
+  int top = 0, bottom = -1, left = 0, right = -1;
+  int shift = 0;
+  int gain = 0;  // an estimate of the bytes the move saves
+  bool found() const { return shift != 0; }
+};
+
+// Cells that look alike on a terminal (blanks whatever their colour).
+bool LooksSame(const TermCell& a, const TermCell& b);
+
+// The block whose move saves the most, among shifts up to max_shift rows;
+// none when no block saves more than `cost` bytes. Both grids are `rows`
+// rows of `cols` cells; a block never cuts a wide glyph at its edges.
+ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, int max_shift,
+                       int cost);
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/terminal/scroll_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr int kRows = 25, kCols = 80;
+
+// Screens of two panes: a tree on the left that differs row by row, a list
+// from column `list_left` on whose rows start at entry `first`.
+struct Screen {
+  std::vector<TermCell> cells = std::vector<TermCell>(size_t(kRows * kCols));
+  void Text(int x, int y, const std::u32string& s) {
+    for (char32_t ch : s) {
+      const bool wide = ch >= 0x3000;
+      cells[size_t(y * kCols + x)] = TermCell{ch, uint8_t(wide ? 2 : 1), 7, 0};
+      if (wide) cells[size_t(y * kCols + x + 1)] = TermCell{U' ', 0, 7, 0};
+      x += wide ? 2 : 1;
+    }
+  }
+};
+
+Screen Panes(int first, int list_left, bool wide_names) {
+  Screen s;
+  for (int y = 2; y < 23; ++y) {
+    std::u32string tree = U"tree row " + std::u32string(1, char32_t(U'A' + y));
+    s.Text(0, y, tree);
+    std::string n = std::to_string(1000 + first + y);
+    std::u32string name(n.begin(), n.end());
+    s.Text(list_left, y, (wide_names ? U"資料" : U"FILE") + name + U".TXT");
+  }
+  return s;
+}
+
+TEST(FindScroll, FindsTheListThatMovedBesideThePaneThatStayed) {
+  struct Case {
+    const char* what;
+    int first_before, first_after, list_left;
+    bool wide;
+    int shift;
+  };
+  const Case cases[] = {
+      {"one row up", 0, 1, 36, false, 1},
+      {"three rows up", 0, 3, 36, false, 3},
+      {"two rows down", 5, 3, 36, false, -2},
+      {"wide names from an odd column", 0, 1, 35, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen before = Panes(c.first_before, c.list_left, c.wide), after = Panes(c.first_after, c.list_left, c.wide);
+    ScrollBlock b = FindScroll(before.cells.data(), after.cells.data(), kRows, kCols, 12, 32);
+    ASSERT_TRUE(b.found());
+    EXPECT_EQ(b.shift, c.shift);
+    EXPECT_GE(b.left, 10) << "the tree pane is not part of the block";
+    EXPECT_LE(b.left, c.list_left);
+    // Every row of the block shows what was `shift` rows away, and no wide
+    // glyph is cut at its edges.
+    for (int y = b.top; y <= b.bottom; ++y) {
+      for (int x = b.left; x <= b.right; ++x) {
+        EXPECT_TRUE(LooksSame(after.cells[size_t(y * kCols + x)], before.cells[size_t((y + b.shift) * kCols + x)]));
+      }
+      EXPECT_NE(after.cells[size_t(y * kCols + b.left)].width, 0);
+      EXPECT_NE(after.cells[size_t(y * kCols + b.right)].width, 2);
+    }
+    EXPECT_GE(b.bottom - b.top + 1, 20 - 3);
+  }
+}
+
+TEST(FindScroll, NothingWhenNothingMovedOrTooLittleToPay) {
+  Screen before = Panes(0, 36, false);
+  Screen one_row = before;
+  one_row.Text(36, 10, U"CHANGED ");
+  EXPECT_FALSE(FindScroll(before.cells.data(), before.cells.data(), kRows, kCols, 12, 32).found());
+  EXPECT_FALSE(FindScroll(before.cells.data(), one_row.cells.data(), kRows, kCols, 12, 32).found());
+  // Two rows that swapped places save less than the move costs.
+  Screen swapped = before;
+  swapped.Text(36, 5, U"FILE1006.TXT");
+  swapped.Text(36, 6, U"FILE1005.TXT");
+  EXPECT_FALSE(FindScroll(before.cells.data(), swapped.cells.data(), kRows, kCols, 12, 32).found());
+}
+
+}  // namespace
+}  // namespace platform
