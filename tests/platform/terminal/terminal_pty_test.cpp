@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/console/console.h"
@@ -75,6 +77,35 @@ TEST_F(TerminalOnPty, OnlyChangedCellsAreWritten) {
 
   TerminalFlush();
   EXPECT_EQ(pty.Quiet(), one) << "nothing changed, nothing written";
+}
+
+// Write calls this process has made so far.
+long WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = -1;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+
+TEST_F(TerminalOnPty, AWholeNewScreenGoesOutInAFewWrites) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  const size_t opened = pty.Quiet();
+  const long before = WriteCalls();
+  ASSERT_GE(before, 0) << "no write count in /proc/self/io";
+  // Every cell new, a colour of its own on each row: a cursor move per row.
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < kTextColumns; ++x) {
+      CellCode(x, y) = uint16_t('a' + (x * 7 + y) % 26);
+      CellAttr(x, y) = uint16_t(0x21 + ((y % 7) << 5));
+    }
+  }
+  TerminalFlush();
+  const long writes = WriteCalls() - before;
+  EXPECT_GT(pty.Quiet() - opened, 2000u);
+  EXPECT_LE(writes, 4) << "a frame is sent in a few large writes, not one per row";
 }
 
 TEST_F(TerminalOnPty, LongWorkIsDrawnAtMostEveryInterval) {
