@@ -1,6 +1,7 @@
 // A pseudo-terminal that plays the user's terminal for tests and benchmarks:
 // it takes in everything written to it (counting the bytes) and answers the
-// device-attributes query, and the kitty keyboard query when told to.
+// device-attributes query, and the kitty keyboard query when told to (a
+// silent one answers neither).
 #pragma once
 #include <poll.h>
 #include <pty.h>
@@ -62,6 +63,9 @@ class PtyTerminal {
     }
     return last;
   }
+  // From now on the queries are (not) answered.
+  void Answer(bool on) { answer_ = on; }
+
   // Keys typed at this terminal.
   void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
   void Resize(int rows, int cols) {
@@ -97,7 +101,7 @@ class PtyTerminal {
           }
         }
       }
-      if (!answer.empty()) Type(answer);
+      if (!answer.empty() && answer_) Type(answer);
     }
   }
 
@@ -105,6 +109,7 @@ class PtyTerminal {
   bool ok_ = false;
   int master_ = -1, slave_ = -1;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> answer_{true};
   std::thread reader_;
   std::mutex mu_;
   std::string out_;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "platform/console/console.h"
 #include "platform/kbdbios/kbdbios.h"
 #include "platform/memory/machine_tick.h"
+#include "platform/terminal/silent_terminals.h"
 #include "platform/vram/vram.h"
 #include "pty_terminal.h"
 
@@ -43,6 +45,11 @@ bool PollUntil(Done done) {
 class TerminalOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Terminal types found silent are remembered in a cache of the test's own.
+    cache_ = std::filesystem::path(::testing::TempDir()) /
+             ("terminal-cache-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(cache_);
+    setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("ZOL_KEYS");
     unsetenv("ZOL_KEYS_FD");
@@ -58,7 +65,9 @@ class TerminalOnPty : public ::testing::Test {
     TerminalClose();
     KbdSetSource(nullptr);
     KbdInit();
+    std::filesystem::remove_all(cache_);
   }
+  std::filesystem::path cache_;
 };
 
 TEST_F(TerminalOnPty, OnlyChangedCellsAreWritten) {
@@ -178,6 +187,52 @@ TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
     EXPECT_EQ(KbdRead(), c.code) << c.bytes + 1;
     EXPECT_EQ(shift, c.shift) << c.bytes + 1;
   }
+}
+
+// Milliseconds TerminalOpenDevice took on `pty` (closed again after).
+long OpenMs(PtyTerminal& pty) {
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  TerminalClose();
+  return long(ms.count());
+}
+
+TEST_F(TerminalOnPty, ATerminalThatAnswersNothingIsWaitedForOncePerType) {
+  PtyTerminal pty(25, 80, false);
+  pty.Answer(false);
+  const long first = OpenMs(pty);
+  const long again = OpenMs(pty);
+  EXPECT_GE(first, 250) << "the first start waits for the answer";
+  EXPECT_LT(again, 150) << "the type is known to stay silent: no wait";
+  setenv("TERM", "xterm", 1);
+  EXPECT_GE(OpenMs(pty), 250) << "another type is waited for";
+}
+
+TEST_F(TerminalOnPty, AKittyAnswerAfterTheWaitStillSwitchesTheProtocolOn) {
+  RememberSilentTerminalType("xterm-256color");  // so the start does not wait
+  PtyTerminal pty(25, 80, true);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  EXPECT_TRUE(PollUntil([] { return TerminalKittyKeys(); }));
+  EXPECT_NE(pty.Output().find("\x1b[>31u"), std::string::npos);
+  pty.Type("\x1b[57441;2u");  // left SHIFT down, in the kitty encoding
+  EXPECT_TRUE(PollUntil([] { return KbdShiftState() == kShiftShift; }));
+}
+
+TEST_F(TerminalOnPty, SilentTypesAreRememberedInsideTheCacheWhateverTheirName) {
+  for (const char* term : {"../../escape", "a/b", ".", "vt100", "xterm\n-color"}) {
+    EXPECT_FALSE(IsSilentTerminalType(term)) << term;
+    RememberSilentTerminalType(term);
+    EXPECT_TRUE(IsSilentTerminalType(term)) << term;
+  }
+  EXPECT_FALSE(IsSilentTerminalType("xterm"));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(cache_)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(e.path().parent_path(), cache_ / "zol" / "terminals") << e.path();
+  }
+  EXPECT_EQ(files, 5u);
 }
 
 TEST_F(TerminalOnPty, ResizingShowsAMessageWhileTooSmallAndNeverCrashes) {
