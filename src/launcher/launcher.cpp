@@ -202,7 +202,11 @@ int Launcher::Finish(Outcome outcome) {
 }  // namespace
 
 int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
-  std::setlocale(LC_ALL, "");
+  // Character classes and the system's error texts are all the launcher
+  // takes from the locale (the programs it starts get the environment):
+  // loading every category would open a dozen files at each start.
+  std::setlocale(LC_CTYPE, "");
+  std::setlocale(LC_MESSAGES, "");
   StartUserCopy(argv);
   LauncherOptions options;
   std::string error;
