@@ -218,6 +218,20 @@ TEST_F(DosTest, HostAndDosPathsBothWays) {
   EXPECT_EQ(host, fs::canonical(C("Projects")).string() + "/NEWFILE.TXT");
 }
 
+TEST_F(DosTest, EverySpellingOfANameLeadsBackToItsOwnDirectory) {
+  // Spellings that show as themselves, and ones that yield to a sibling.
+  const char* dirs[] = {"docs", "TOP", "Mixed", "work", "WORK", "mail", "Mail", "a long one"};
+  for (const char* d : dirs) fs::create_directories(C(std::string("sub/") + d + "/in"));
+  for (const char* d : dirs) {
+    for (const std::string& host : {C(std::string("sub/") + d), C(std::string("sub/") + d + "/in")}) {
+      std::string dos, back;
+      ASSERT_EQ(HostToDosPath(host, &dos), 0) << host;
+      ASSERT_EQ(DosToHostPath(dos, &back), 0) << dos;
+      EXPECT_EQ(back, fs::canonical(host).string()) << host << " shown as " << dos;
+    }
+  }
+}
+
 TEST_F(DosTest, EnvironmentPathsAppearAsDosPaths) {
   fs::create_directories(C("tmp"));
   setenv("TMP", C("tmp").c_str(), 1);
