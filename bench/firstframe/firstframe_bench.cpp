@@ -17,8 +17,7 @@
 // holding a copy of one fixture (300 files, 8 directories) it starts in; one
 // run of each is made first and not counted (first-start set-up, cold
 // caches). Runs are interleaved so that drift in the machine's load falls on
-// every program alike. After each frame the program's quit keys are sent and
-// the time from the last of them to the end of the process is the quit time.
+// every program alike.
 #include <locale.h>
 #include <unistd.h>
 
@@ -114,15 +113,14 @@ double Median(std::vector<double> v) {
 
 struct Summary {
   int framed = 0, killed = 0, changed = 0;
-  double first_byte = -1, frame = -1, min = -1, max = -1, quit = -1;
+  double first_byte = -1, frame = -1, min = -1, max = -1;
 };
 
 Summary Summarise(const Config& c) {
   Summary s;
-  std::vector<double> first, frame, quit;
+  std::vector<double> first, frame;
   for (const RunResult& r : c.runs) {
     if (r.killed) ++s.killed;
-    if (r.quit_time_ms >= 0) quit.push_back(r.quit_time_ms);
     if (!r.framed) continue;
     ++s.framed;
     if (r.changed_later) ++s.changed;
@@ -131,7 +129,6 @@ Summary Summarise(const Config& c) {
   }
   s.first_byte = Median(first);
   s.frame = Median(frame);
-  s.quit = Median(quit);
   if (!frame.empty()) {
     s.min = *std::min_element(frame.begin(), frame.end());
     s.max = *std::max_element(frame.begin(), frame.end());
@@ -234,8 +231,8 @@ int main(int argc, char** argv) {
     for (Config& c : configs) c.runs.push_back(firstframe::RunOnce(PlanFor(c, quiet_ms, settle_ms)));
   }
 
-  std::printf("\n%-6s %-24s %5s %10s %10s %17s %10s %7s %7s\n", "", "terminal", "runs", "1st byte", "frame",
-              "frame min..max", "quit", "later", "killed");
+  std::printf("\n%-6s %-24s %5s %10s %10s %17s %7s %7s\n", "", "terminal", "runs", "1st byte", "frame",
+              "frame min..max", "later", "killed");
   std::map<std::pair<std::string, int>, Summary> by;
   bool all_framed = true;
   for (const Config& c : configs) {
@@ -244,9 +241,9 @@ int main(int argc, char** argv) {
     all_framed &= s.framed == runs;
     char range[40];
     std::snprintf(range, sizeof range, "%.1f..%.1f", s.min, s.max);
-    std::printf("%-6s %-24s %2d/%-2d %7.1f ms %7.1f ms %14s ms %7.1f ms %7d %7d\n", c.program->name.c_str(),
-                firstframe::AnsweringName(c.answering), s.framed, runs, s.first_byte, s.frame, range, s.quit,
-                s.changed, s.killed);
+    std::printf("%-6s %-24s %2d/%-2d %7.1f ms %7.1f ms %14s ms %7d %7d\n", c.program->name.c_str(),
+                firstframe::AnsweringName(c.answering), s.framed, runs, s.first_byte, s.frame, range, s.changed,
+                s.killed);
   }
 
   std::printf("\nratio of medians, Zolix / peer (same terminal answers):\n");
@@ -258,13 +255,11 @@ int main(int argc, char** argv) {
       const Summary& s = by[{p.name, int(a)}];
       if (z.frame > 0 && s.frame > 0) std::printf("  %s %.2f", p.name.c_str(), z.frame / s.frame);
       else std::printf("  %s -", p.name.c_str());
-      if (z.quit > 0 && s.quit > 0) std::printf(" (quit %.2f)", z.quit / s.quit);
     }
     std::printf("\n");
   }
 
-  std::printf("(medians, quit in brackets; \"later\": runs whose screen still changed within %d ms after the frame)\n",
-              settle_ms);
+  std::printf("(medians; \"later\": runs whose screen still changed within %d ms after the frame)\n", settle_ms);
   std::printf("\nwhat each asked its terminal (first counted run):\n");
   for (const Config& c : configs) {
     const RunResult& r = c.runs.empty() ? c.warmup : c.runs.front();

@@ -129,22 +129,18 @@ RunResult RunOnce(const RunPlan& plan) {
     r.kitty_keys = m.answers().KittyKeys();
     for (const std::string& k : plan.keys) r.key_ms.push_back(TimeKey(m, k, plan.key_quiet_ms));
     if (!plan.keys.empty()) r.screen = m.screen().Text();
-    Clock::time_point quit_sent = Clock::now();
     for (const QuitStep& step : plan.quit) {
-      quit_sent = Clock::now();
       m.Send(r.kitty_keys && !step.kitty_keys.empty() ? step.kitty_keys : step.keys);
       if (!step.wait_for.empty()) Drain(m, 1000, step.wait_for);
     }
-    // Looked at every millisecond or so: the quit time is a few of them.
     const auto until = Clock::now() + std::chrono::milliseconds(plan.quit_ms);
     while (Clock::now() < until) {
       if (waitpid(pid, &wstatus, WNOHANG) == pid) {
         r.ended = true;
-        r.quit_time_ms = Ms(quit_sent, Clock::now());
         break;
       }
       bool got = false;
-      if (!m.Read(1, &got)) usleep(200);  // its side is closed: only the exit is left to see
+      if (!m.Read(10, &got)) usleep(1000);  // its side is closed: only the exit is left to see
     }
   }
   if (!r.ended) {

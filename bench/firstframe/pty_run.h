@@ -48,7 +48,6 @@ struct RunResult {
   double frame_ms = -1;       // the last byte before the quiet
   bool changed_later = false; // the screen changed within settle_ms after the frame
   bool ended = false;         // ended by itself after the quit keys
-  double quit_time_ms = -1;   // from the last quit keys sent to the end of the process
   bool killed = false;
   int status = -1;            // exit status, 128 + signal
   bool kitty_keys = false;    // it switched the kitty keyboard protocol on
