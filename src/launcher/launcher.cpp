@@ -202,9 +202,8 @@ int Launcher::Finish(Outcome outcome) {
 }  // namespace
 
 int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
-  // Character classes and the system's error texts are all the launcher
-  // takes from the locale (the programs it starts get the environment):
-  // loading every category would open a dozen files at each start.
+  // The character set, and the language of the host's error texts: the
+  // other categories are never used here, and each would map its locale data.
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");
   StartUserCopy(argv);
