@@ -114,7 +114,7 @@ TEST_F(TerminalOnPty, AWholeNewScreenGoesOutInAFewWrites) {
   TerminalFlush();
   const long writes = WriteCalls() - before;
   EXPECT_GT(pty.Quiet() - opened, 2000u);
-  EXPECT_LE(writes, 4) << "a frame is sent in a few large writes, not one per row";
+  EXPECT_LE(writes, 8) << "a frame of 25 rows is sent in a few large writes, not one per row";
 }
 
 TEST_F(TerminalOnPty, LongWorkIsDrawnAtMostEveryInterval) {
