@@ -11,6 +11,7 @@
 #include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
+#include "core/startstate.h"
 #include "platform/memory/memory.h"
 
 namespace zol {
@@ -58,7 +59,7 @@ int16_t ExpandCommandList(int16_t pane, int16_t row, const std::vector<std::stri
     const int16_t r = exp.Piece(piece);
     if (r != kListBuilt) return r;
   }
-  const char* listFile = g_Panel.listFilePath;
+  const char* listFile = ListFilePath();
   if (exp.usedListFile()) {
     if (g_Panel.markCount <= 0) return Expansion::NoMarksMessage();
     // Without a place for it the command would read another run's list.

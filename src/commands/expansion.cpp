@@ -10,6 +10,7 @@
 #include "commands/sjis_text.h"
 #include "common/configblock.h"
 #include "core/panelstate.h"
+#include "core/startstate.h"
 #include "dialogs/catalogue.h"
 #include "dialogs/dialog_engine.h"
 #include "panel/filelist.h"
@@ -136,9 +137,9 @@ int16_t Expansion::Token(const PieceToken& token, int16_t n, std::string* line, 
     case '!': if (pane_ == kFilePane) *line += CursorPath(pane_, row_, false); break;
     case 'd': *line += Name(g_Panel.currentPath, kPathSize); break;
     case 'o': *line += startDir_; break;
-    case '@': usedListFile_ = true; *line += Name(g_Panel.listFilePath, kListFilePathSize); break;
+    case '@': usedListFile_ = true; *line += Name(ListFilePath(), kListFilePathSize); break;
     case 'w': {
-      std::string dir = Name(g_Panel.listFilePath, kListFilePathSize);
+      std::string dir = Name(ListFilePath(), kListFilePathSize);
       const size_t bs = FindLastSingleByte(dir, '\\');
       dir.resize(bs == std::string::npos ? 0 : bs + 1);
       if (!IsRootText(dir) && !dir.empty()) dir.pop_back();

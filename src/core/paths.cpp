@@ -1,6 +1,7 @@
 #include "core/paths.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/panelstate.h"
@@ -63,9 +64,18 @@ bool MakeListFilePath(std::string_view dir, char* out, size_t size) {
   return false;
 }
 
-std::string ListFileDirectory(const char* startDir, bool* fromStartDir) {
+std::string ListFileDirectory(const char* startDir, bool* fromStartDir, std::string* host) {
   *fromStartDir = false;
+  host->clear();
   for (const char* name : {"ZOL", "TMP", "TEMP"}) {
+    // A host path's DOS form means reading the directories of its long
+    // names: whether it has one is all that is asked here.
+    const char* v = std::getenv(name);
+    if (v && v[0] == '/') {
+      if (!platform::HostPathOnADrive(v)) continue;
+      *host = v;
+      return "";
+    }
     std::string value;
     if (platform::DosGetEnv(name, &value) && !value.empty()) return value;
   }

@@ -23,8 +23,10 @@ bool MakeListFilePath(std::string_view dir, char* out, size_t size);
 
 // The directory of the list file: ZOL, else TMP, else TEMP (as DOS paths; an
 // empty value counts as unset), else `startDir` (at most 64 bytes), which
-// *fromStartDir then tells.
-std::string ListFileDirectory(const char* startDir, bool* fromStartDir);
+// *fromStartDir then tells. A variable holding a host path is chosen when
+// that path lies on a drive; its DOS path is then left to be made (*host
+// holds the host path, the result is "").
+std::string ListFileDirectory(const char* startDir, bool* fromStartDir, std::string* host);
 
 // The directory part of argument 0 (the path of ZOLMAIN.EXE): up to its last
 // backslash, or up to the drive's colon when it has none. False when it does

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "common/configblock.h"
 #include "core/launcher_access.h"
@@ -80,9 +81,14 @@ void FillAtFirstStart(LauncherBlock* lb, int16_t measuredRows) {
   std::memcpy(lb->sortKeys, cfg.SortKey, 4);
 }
 
+// The host directory of the list file, its DOS path made when first needed.
+std::string g_ListFileHost;
+
 void PlaceListFile(const LauncherBlock* lb) {
+  g_Panel.listFilePath[0] = 0;
   bool fromStartDir = false;
-  std::string dir = ListFileDirectory(lb->startDir, &fromStartDir);
+  std::string dir = ListFileDirectory(lb->startDir, &fromStartDir, &g_ListFileHost);
+  if (!g_ListFileHost.empty()) return;
   if (fromStartDir) {
     // The start directory passes through the current path buffer.
     std::memcpy(g_Panel.currentPath, lb->startDir, kStartDirSize);
@@ -154,6 +160,16 @@ int SetUpProgramState(int argc, const char* const* argv) {
   // 14.
   if (!AllocateWorkArrays()) return kStartUpNoMemory;
   return kStartUpReady;
+}
+
+const char* ListFilePath() {
+  if (!g_ListFileHost.empty()) {
+    // A directory gone since the start leaves the list file no place.
+    std::string dir;
+    if (platform::HostToDosPath(g_ListFileHost, &dir) == 0) MakeListFilePath(dir, g_Panel.listFilePath, kListFilePathSize);
+    g_ListFileHost.clear();
+  }
+  return g_Panel.listFilePath;
 }
 
 }  // namespace zol

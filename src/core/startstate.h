@@ -15,4 +15,9 @@ constexpr int kStartUpNoLauncher = 2;   // the launcher's data cannot be reached
 // of ZOLMAIN.EXE. Installs g_CritErrHandler on interrupt 24h.
 int SetUpProgramState(int argc, const char* const* argv);
 
+// The list file's DOS path ("" when it has no place). Where ZOL, TMP or TEMP
+// names its directory, that host path is turned into a DOS path only now,
+// when a command first needs it: the start does not wait for it.
+const char* ListFilePath();
+
 }  // namespace zol

@@ -87,8 +87,7 @@ void SetListFileDirectory() {
            ") を使えません。");
     return;
   }
-  std::string dos;
-  if (platform::HostToDosPath(dir, &dos) != 0) {
+  if (!platform::HostPathOnADrive(dir)) {
     // No drive shows it: give it the last free letter.
     platform::DriveConfigs drives;
     platform::DosGetDrives(&drives);
@@ -99,7 +98,7 @@ void SetListFileDirectory() {
       c.host_root = dir;
       if (platform::DosMapDrive(d, c) == 0) break;
     }
-    if (platform::HostToDosPath(dir, &dos) != 0) return;
+    if (!platform::HostPathOnADrive(dir)) return;
   }
   setenv("ZOL", dir.c_str(), 1);
 }

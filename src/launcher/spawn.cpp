@@ -1,5 +1,6 @@
 #include "launcher/spawn.h"
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,6 +30,35 @@ void StopWithChild(pid_t child) {
   kill(child, SIGCONT);
 }
 
+// A program started while the launcher waits goes on on the launcher's own
+// processor, which the wait leaves free: moved to another one at its exec,
+// on a busy machine it waited milliseconds there for its turn. Its (and
+// the launcher's) processors are given back as soon as it runs.
+class OnThisProcessor {
+ public:
+  OnThisProcessor() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed_, &allowed_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OnThisProcessor() { GiveBack(0); }
+  void GiveBack(pid_t child) {
+    if (!pinned_) return;
+    if (child > 0) sched_setaffinity(child, sizeof allowed_, &allowed_);
+    sched_setaffinity(0, sizeof allowed_, &allowed_);
+    pinned_ = false;
+  }
+  OnThisProcessor(const OnThisProcessor&) = delete;
+  OnThisProcessor& operator=(const OnThisProcessor&) = delete;
+
+ private:
+  cpu_set_t allowed_;
+  bool pinned_ = false;
+};
+
 }  // namespace
 
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& argv) {
@@ -51,7 +81,9 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   pid_t pid = 0;
+  OnThisProcessor here;
   int rc = posix_spawn(&pid, path.c_str(), nullptr, &attr, args.data(), environ);
+  here.GiveBack(rc == 0 ? pid : 0);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     run.error = rc;

@@ -122,6 +122,9 @@ bool FollowChildren(int16_t k, const TreeChild* children, int count) {
     out.push_back(node);
     moved[size_t(i)] = int16_t(out.size() - 1);
   }
+  // A full tree that had no room for the newcomers is as it was: not a
+  // change (it would be saved again at every start).
+  if (out.size() == size_t(n) && std::memcmp(out.data(), nodes, sizeof(DirTreeNode) * out.size()) == 0) return false;
   if (!out.empty()) std::memcpy(nodes, out.data(), sizeof(DirTreeNode) * out.size());
   g_TreeCount = int16_t(out.size());
   RenumberMarkNodes(CurrentMarkDrive(), moved.data(), n);

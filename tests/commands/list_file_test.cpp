@@ -26,7 +26,7 @@ TEST_F(ListFile, HoldsTheMarkedFilesAndTheListEndsByDeletingIt) {
   fs::create_directories(HostDir('C') / "TMP");
   setenv("ZOL", (HostDir('C') / "TMP").c_str(), 1);
   Enter("A:\\P\\Q");
-  ASSERT_STREQ(g_Panel.listFilePath, "C:\\TMP\\__TEMP__.ZOL");
+  ASSERT_STREQ(ListFilePath(), "C:\\TMP\\__TEMP__.ZOL");
   MarkThree();
   EXPECT_EQ(Build("lha a X.LZH @$@ $w"), kListBuilt);
   EXPECT_EQ(Joined(List()), "[lha a X.LZH @C:\\TMP\\__TEMP__.ZOL C:\\TMP][del C:\\TMP\\__TEMP__.ZOL]");

@@ -1,15 +1,19 @@
 // The launcher's pure pieces: cutting command lines and lists, quoting for
 // /bin/sh, the pager's text handling, and the settings block in ZOL.EXE.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "launcher/command_words.h"
 #include "launcher/launcher_block.h"
 #include "launcher/pager.h"
+#include "launcher/spawn.h"
 #include "launcher_harness.h"
 #include "platform/sjis/sjis.h"
 
@@ -150,6 +154,23 @@ TEST(Pager, LinesWrapByColumnsAndControlsAreShown) {
       {"empty lines stay", "\n\n", 5, {"", ""}},
   };
   for (const Case& c : cases) EXPECT_EQ(launcher::LayoutLines(c.text, c.columns), c.lines) << c.what;
+}
+
+TEST(RunProgram, TheProgramAndTheLauncherKeepEveryProcessorTheyMayUse) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor: nothing to lose";
+  const std::string out = ::testing::TempDir() + "/run_program_cpus";
+  // Counted after the start is over, in a process the program starts later.
+  const launcher::ProgramRun run =
+      launcher::RunProgram("/bin/sh", {"sh", "-c", "sleep 0.2; nproc > '" + out + "'"});
+  ASSERT_TRUE(run.started);
+  std::stringstream counted;
+  counted << std::ifstream(out).rdbuf();
+  EXPECT_EQ(std::stoi("0" + counted.str()), CPU_COUNT(&before));
+  cpu_set_t after;
+  ASSERT_EQ(sched_getaffinity(0, sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&before, &after));
 }
 
 TEST(SettingsBlock, SignatureOnceWithTheShippedWords) {

@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "tree/nodepath.h"
 #include "tree/scan.h"
+#include "tree/treecheck.h"
 #include "../support/file_bytes.h"
 
 namespace zol::test {
@@ -318,6 +319,21 @@ TEST_F(TreeModelTest, CommandsInsertAndSqueezeNodes) {
   EXPECT_EQ(SubtreeEnd(0), 2);
   Cfg().TreeMax = 5;
   EXPECT_FALSE(InsertTreeNode(0, -1, "FULL"));
+}
+
+TEST_F(TreeModelTest, AFullTreeWithoutRoomForANewDirectoryIsNoChange) {
+  WriteTreeFile(Node(-1, "BIN") + Node(-1, "DOC") + std::string(2, '\0'));
+  LoadTree();
+  ASSERT_EQ(g_TreeCount, 2);
+  Cfg().TreeMax = 2;
+  const TreeChild more[] = {{"BIN", false}, {"DOC", false}, {"NEW", false}};
+  EXPECT_FALSE(FollowChildren(kRootNode, more, 3)) << "nothing could be taken in";
+  EXPECT_EQ(g_TreeCount, 2);
+  const TreeChild fewer[] = {{"DOC", false}, {"NEW", false}};
+  EXPECT_TRUE(FollowChildren(kRootNode, fewer, 2)) << "BIN went, which makes room";
+  ASSERT_EQ(g_TreeCount, 2);
+  EXPECT_STREQ(NodeAt(0).name, "DOC");
+  EXPECT_STREQ(NodeAt(1).name, "NEW");
 }
 
 class TreePlaceTest : public TreeModelTest {};

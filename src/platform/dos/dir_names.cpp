@@ -407,6 +407,25 @@ int FindHostEntry(int dirfd, bool reserved, const std::string& canon, std::strin
 }
 
 int DosNameOf(int dirfd, bool reserved, const std::string& host_name, std::string* dos) {
+  // A valid 8.3 name spelt in upper case always shows as itself, one in
+  // lower case whenever no upper-case spelling is beside it (as the whole
+  // listing would decide): most paths are named without reading their
+  // directories.
+  std::string own = OwnName(host_name, reserved);
+  if (!own.empty()) {
+    std::string sjis;
+    HostNameAs83(host_name, &sjis);
+    struct stat st;
+    bool shown = sjis == own;
+    if (!shown && sjis == LowerSjis(own)) {
+      const std::string upper = SjisToHostName(own);
+      shown = !upper.empty() && fstatat(dirfd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    }
+    if (shown && fstatat(dirfd, host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      *dos = std::move(own);
+      return 0;
+    }
+  }
   int err = 0;
   auto names = NamesOf(dirfd, reserved, &err);
   if (!names) return err;

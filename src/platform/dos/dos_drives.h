@@ -69,6 +69,9 @@ int DosToHostPath(std::string_view dos_path, std::string* host_path);
 // path must exist. 0, kDosErrPathNotFound when no drive holds it or the DOS
 // path would exceed 64 bytes.
 int HostToDosPath(const std::string& host_path, std::string* dos_path);
+// Whether HostToDosPath would give the existing host path a DOS path,
+// found without reading directories where that can be told.
+bool HostPathOnADrive(const std::string& host_path);
 
 // The environment as the program sees it, in Shift-JIS. ZOL, TMP and TEMP
 // hold host paths: they are given as DOS paths when they lie on a mapped

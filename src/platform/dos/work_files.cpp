@@ -21,14 +21,6 @@ namespace {
 
 constexpr char kCacheBelow[] = "zol/trees";
 
-// The directory the cache lives in ($XDG_CACHE_HOME or ~/.cache); "" without a home.
-std::string CacheBase() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  std::string home = UserHome();
-  return home.empty() ? "" : home + "/.cache";
-}
-
 std::map<uint16_t, PendingWorkFile>& Pending() {
   static std::map<uint16_t, PendingWorkFile> pending;
   return pending;
@@ -51,7 +43,7 @@ bool IsWorkFileName(std::string_view canon) {
 }
 
 std::string WorkFileHostPath(const std::string& root, std::string_view canon) {
-  std::string base = CacheBase();
+  std::string base = UserCacheBase();
   if (base.empty()) return "";
   // A readable part of the root and a hash of all of it, so that deep roots
   // stay within NAME_MAX and different roots never share a file.
@@ -70,23 +62,14 @@ std::string WorkFileHostPath(const std::string& root, std::string_view canon) {
 }
 
 int OpenTreeCacheDir(std::string* path) {
-  std::string base = CacheBase();
-  if (path) *path = base.empty() ? "" : base + "/" + kCacheBelow;
-  if (base.empty()) {
-    errno = ENOENT;
-    return -1;
+  if (path) {
+    const std::string base = UserCacheBase();
+    *path = base.empty() ? "" : base + "/" + kCacheBelow;
   }
-  return OpenWorkDirectory(base, kCacheBelow);
+  return OpenUserCacheDirectory(kCacheBelow);
 }
 
-int OpenSlotOrderDir() {
-  std::string base = CacheBase();
-  if (base.empty()) {
-    errno = ENOENT;
-    return -1;
-  }
-  return OpenWorkDirectory(base, "zol/slots");
-}
+int OpenSlotOrderDir() { return OpenUserCacheDirectory("zol/slots"); }
 
 int CreateWorkFile(const HostEntry& e, uint8_t attr, int* fd, PendingWorkFile* pending) {
   PendingWorkFile p;

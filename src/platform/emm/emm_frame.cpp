@@ -68,7 +68,7 @@ uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical) {
     return emm::HandlePageCount(handle) < 0 ? kEmsErrBadHandle : kEmsOk;
   }
   int pages = -1;
-  int fd = emm::OpenPages(handle, &pages);
+  int fd = emm::PagesFd(handle, &pages);
   if (fd < 0) return kEmsErrBadHandle;
   uint8_t status = kEmsOk;
   if (physical >= kEmsPhysicalPages) {
@@ -85,7 +85,6 @@ uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical) {
       g_frame[physical] = Mapping{handle, logical};
     }
   }
-  close(fd);
   return status;
 }
 

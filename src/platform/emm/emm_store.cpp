@@ -23,6 +23,7 @@ struct DirCache {
   bool valid = false;
   std::string key;
   int fd = -1;
+  unsigned generation = 0;  // counts the openings: what was found in an earlier one is stale
 };
 DirCache& Cache() {
   static DirCache cache;
@@ -59,8 +60,20 @@ int DirFd() {
   c.fd = OpenDir();
   c.key = key;
   c.valid = true;
+  ++c.generation;
   return c.fd;
 }
+
+namespace {
+
+unsigned DirGeneration() {
+  DirFd();
+  DirCache& c = Cache();
+  std::lock_guard<std::mutex> guard(c.mutex);
+  return c.generation;
+}
+
+}  // namespace
 
 StoreLock::StoreLock() {
   int dir = DirFd();
@@ -84,14 +97,34 @@ namespace {
 
 struct Held {
   int fd = -1;
+  dev_t dev = 0;  // the pages file held
+  ino_t ino = 0;
   dev_t dir_dev = 0;  // the handle directory it belongs to
   ino_t dir_ino = 0;
+  unsigned generation = 0;  // of the directory's opening it was made in
 };
 Held g_held[kLastHandle + 1];
 
 bool SameDirectory(const Held& h) {
+  if (h.generation == DirGeneration()) return true;
   struct stat st;
   return DirFd() >= 0 && fstat(DirFd(), &st) == 0 && st.st_dev == h.dir_dev && st.st_ino == h.dir_ino;
+}
+
+// Each handle's pages file stays open between maps, so that a map costs a
+// look at the name (is it still that file?) instead of an open, its checks
+// and a close.
+struct OpenFile {
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  unsigned generation = 0;
+};
+OpenFile g_open[kLastHandle + 1];
+
+void CloseOpenFile(uint16_t handle) {
+  if (g_open[handle].fd >= 0) close(g_open[handle].fd);
+  g_open[handle] = OpenFile{};
 }
 
 }  // namespace
@@ -101,9 +134,11 @@ void Hold(uint16_t handle, int pages_fd) {
   Release(handle);
   struct stat dir;
   if (fstat(DirFd(), &dir) != 0 || flock(pages_fd, LOCK_EX | LOCK_NB) != 0) return;
+  struct stat file;
+  if (fstat(pages_fd, &file) != 0) return;
   int fd = fcntl(pages_fd, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return;
-  g_held[handle] = Held{fd, dir.st_dev, dir.st_ino};
+  g_held[handle] = Held{fd, file.st_dev, file.st_ino, dir.st_dev, dir.st_ino, DirGeneration()};
 }
 
 bool HeldByUs(uint16_t handle) {
@@ -115,12 +150,13 @@ bool HeldByUs(uint16_t handle) {
 
 bool LostByUs(uint16_t handle, const struct stat& st) {
   if (!HeldByUs(handle)) return false;
-  struct stat mine;
-  return fstat(g_held[handle].fd, &mine) != 0 || mine.st_dev != st.st_dev || mine.st_ino != st.st_ino;
+  return g_held[handle].dev != st.st_dev || g_held[handle].ino != st.st_ino;
 }
 
 void Release(uint16_t handle) {
-  if (handle < kFirstHandle || handle > kLastHandle || g_held[handle].fd < 0) return;
+  if (handle < kFirstHandle || handle > kLastHandle) return;
+  CloseOpenFile(handle);
+  if (g_held[handle].fd < 0) return;
   close(g_held[handle].fd);  // closing releases the lock
   g_held[handle] = Held{};
 }
@@ -129,26 +165,36 @@ std::string PagesFile(uint16_t handle) { return std::to_string(handle) + ".pages
 std::string NameFile(uint16_t handle) { return std::to_string(handle) + ".name"; }
 std::string HeldFile(uint16_t handle) { return std::to_string(handle) + ".held"; }
 
-int OpenPages(uint16_t handle, int* pages) {
+int PagesFd(uint16_t handle, int* pages) {
   int dir = DirFd();
   if (dir < 0 || handle < kFirstHandle || handle > kLastHandle) return -1;
-  int fd = openat(dir, PagesFile(handle).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % kEmsPageSize != 0 || LostByUs(handle, st)) {
-    close(fd);
+  if (fstatat(dir, PagesFile(handle).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size % kEmsPageSize != 0 || LostByUs(handle, st)) {
+    CloseOpenFile(handle);
     return -1;
   }
+  OpenFile& f = g_open[handle];
+  const unsigned generation = DirGeneration();
+  if (f.fd < 0 || f.dev != st.st_dev || f.ino != st.st_ino || f.generation != generation) {
+    CloseOpenFile(handle);
+    int fd = openat(dir, PagesFile(handle).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    if (fd < 0) return -1;
+    // The file looked at must be the one opened (the name may have moved on).
+    if (fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+      close(fd);
+      return -1;
+    }
+    f = OpenFile{fd, st.st_dev, st.st_ino, generation};
+  }
   if (pages) *pages = int(st.st_size / kEmsPageSize);
-  return fd;
+  return f.fd;
 }
 
 int HandlePageCount(uint16_t handle) {
   int pages = -1;
-  int fd = OpenPages(handle, &pages);
-  if (fd < 0) return -1;
-  close(fd);
-  return pages;
+  return PagesFd(handle, &pages) < 0 ? -1 : pages;
 }
 
 }  // namespace platform::emm

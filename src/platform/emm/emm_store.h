@@ -36,9 +36,10 @@ std::string HeldFile(uint16_t handle);
 
 // Pages of an existing handle; -1 when the handle does not exist.
 int HandlePageCount(uint16_t handle);
-// Open the pages file read/write (close-on-exec), its page count in *pages;
-// -1 when there is none.
-int OpenPages(uint16_t handle, int* pages = nullptr);
+// The pages file open read/write (close-on-exec; it stays open for the next
+// use, so the caller does not close it), its page count in *pages; -1 when
+// there is none.
+int PagesFd(uint16_t handle, int* pages = nullptr);
 
 // Forget the physical pages that show `handle` (it is being freed).
 void UnmapHandle(uint16_t handle);

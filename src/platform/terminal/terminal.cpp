@@ -19,6 +19,7 @@
 #include "platform/kbdbios/key_script.h"
 #include "platform/memory/machine_tick.h"
 #include "platform/terminal/cell_glyphs.h"
+#include "platform/terminal/silent_terminals.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_screen.h"
@@ -30,7 +31,8 @@ namespace {
 constexpr int kNeedRows = kTextMinRows;
 constexpr int kNeedColumns = kTextColumns;
 constexpr int kHeadlessRows = 25;
-// How long the terminal may take to answer the keyboard-protocol query.
+// How long the terminal may take to answer the keyboard-protocol query
+// (not waited for where that terminal type gave no answer before).
 constexpr int kQueryMs = 300;
 // Disambiguate, report event types, alternate keys, all keys as escape codes,
 // associated text: presses and releases of every key, modifiers included.
@@ -75,17 +77,6 @@ Session& G() {
   return s;
 }
 
-bool Chain::Poll(int timeout_ms) {
-  const uint32_t wakes = KbdWakeCount();
-  TerminalFlush();
-  // A new size is news for the program: it is told now, not after the wait.
-  if (KbdWakeCount() != wakes) timeout_ms = 0;
-  Session& g = G();
-  if (g.script) return g.script->Poll(timeout_ms);
-  if (g.keys) return g.keys->Poll(timeout_ms);
-  return false;
-}
-
 int ClampRows(int rows) { return rows < kTextMinRows ? kTextMinRows : rows > kTextMaxRows ? kTextMaxRows : rows; }
 
 bool TerminalSize(int fd, int* rows, int* cols) {
@@ -116,6 +107,25 @@ void WriteRaw(int fd, const char* s) {
     s += w;
     n -= size_t(w);
   }
+}
+
+// The terminal's keys from now on in the kitty protocol.
+void UseKitty(Session& g) {
+  WriteRaw(g.out_fd, kKittyPush);
+  g.kitty = true;
+  g.keys->SetKitty(true);
+  RestoreSetBytes(kKittyPop + ScreenRestoreBytes());
+}
+
+bool Chain::Poll(int timeout_ms) {
+  const uint32_t wakes = KbdWakeCount();
+  TerminalFlush();
+  // A new size is news for the program: it is told now, not after the wait.
+  if (KbdWakeCount() != wakes) timeout_ms = 0;
+  Session& g = G();
+  const bool alive = g.script ? g.script->Poll(timeout_ms) : g.keys && g.keys->Poll(timeout_ms);
+  if (g.keys && g.keys->TakeLateKitty() && !g.kitty) UseKitty(g);
+  return alive;
 }
 
 void AtExit() { TerminalClose(); }
@@ -170,13 +180,14 @@ int OpenSession(bool headless, int in_fd, int out_fd, bool own_fd) {
   g.rows = rows;
   g.cols = cols;
   g.keys = std::make_unique<TerminalKeys>(in_fd);
-  if (g.keys->QueryKitty(out_fd, kQueryMs)) {
-    WriteRaw(out_fd, kKittyPush);
-    g.kitty = true;
-    g.keys->SetKitty(true);
-  }
-  if (g.keys->Margins()) ScreenUseMargins();
-  RestoreSetBytes((g.kitty ? kKittyPop : "") + ScreenRestoreBytes());
+  const std::string term = std::getenv("TERM");  // ScreenOpen has refused a missing one
+  const bool silent = IsSilentTerminalType(term);
+  const TerminalKeys::Answers answers = g.keys->QueryKitty(out_fd, silent ? 0 : kQueryMs);
+  if (!answers.answered && !silent) RememberSilentTerminalType(term);
+  // Margins first: their reset joins the bytes that restore the terminal,
+  // which the kitty protocol's (now or when its answer comes late) wraps.
+  if (g.keys->Margins() && ScreenUseMargins()) RestoreSetBytes(ScreenRestoreBytes());
+  if (answers.kitty) UseKitty(g);
   if (g.script) g.script->SetFallback(g.keys.get());
   ConsoleAttachDisplay(true);
   ConsoleSetTerminalRows(ClampRows(rows));

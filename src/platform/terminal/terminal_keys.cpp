@@ -47,6 +47,12 @@ void TerminalKeys::Apply() {
       case InputEvent::kHeld:
         KbdSetHeld(e.key, e.held);
         break;
+      case InputEvent::kKittyFlags:
+        if (awaiting_) late_kitty_ = true;
+        break;
+      case InputEvent::kDeviceAttributes:
+        awaiting_ = false;  // the last answer: a kitty one after it is not ours
+        break;
       default:
         break;
     }
@@ -92,26 +98,32 @@ bool TerminalKeys::Poll(int timeout_ms) {
   return alive;
 }
 
-bool TerminalKeys::QueryKitty(int out_fd, int timeout_ms) {
+TerminalKeys::Answers TerminalKeys::QueryKitty(int out_fd, int timeout_ms) {
   // The keyboard protocol, the left/right margin mode (DECRQM 69), then the
   // device attributes, which every terminal answers, last.
   static constexpr char kQuery[] = "\x1b[?u\x1b[?69$p\x1b[c";
-  if (!WriteAll(out_fd, kQuery, sizeof kQuery - 1)) return false;
-  bool kitty = false;
+  Answers got;
+  if (!WriteAll(out_fd, kQuery, sizeof kQuery - 1)) return got;
   int64_t deadline = NowMs() + timeout_ms;
   for (;;) {
     int64_t left = deadline - NowMs();
     if (left <= 0 || !ReadOnce(int(left))) break;
-    bool answered = false;
     for (const InputEvent& e : events_) {
-      if (e.kind == InputEvent::kKittyFlags) kitty = true;
-      if (e.kind == InputEvent::kDeviceAttributes) answered = true;
+      if (e.kind == InputEvent::kKittyFlags) got.kitty = true;
+      if (e.kind == InputEvent::kDeviceAttributes) got.answered = true;
       // Known to the terminal, set or reset (not permanently reset).
       if (e.kind == InputEvent::kModeReport && e.code == kMarginMode) margins_ = e.flags >= 1 && e.flags <= 3;
     }
     Apply();
-    if (answered) break;
+    if (got.answered) break;
   }
+  awaiting_ = !got.answered;
+  return got;
+}
+
+bool TerminalKeys::TakeLateKitty() {
+  const bool kitty = late_kitty_;
+  late_kitty_ = false;
   return kitty;
 }
 

@@ -15,11 +15,17 @@ class TerminalKeys : public KbdSource {
   // buffer empty without waiting is idle: such polls sleep a few
   // milliseconds (input wakes them at once) instead of spinning.
   bool Poll(int timeout_ms) override;
-  // Whether the terminal answers the kitty keyboard query (written to
-  // out_fd), waiting up to timeout_ms for its answer to the device
-  // attributes query sent behind it. The terminal is asked in the same
-  // exchange whether it has left and right margins (Margins()).
-  bool QueryKitty(int out_fd, int timeout_ms);
+  struct Answers {
+    bool kitty = false;     // the terminal has the kitty keyboard protocol
+    bool answered = false;  // it answered the device-attributes query in time
+  };
+  // Sends the kitty keyboard query, the left/right margin mode request
+  // (Margins()) and the device-attributes query behind them (to out_fd),
+  // waiting up to timeout_ms for the last answer. Without it, a kitty answer
+  // that comes later is still taken (TakeLateKitty).
+  Answers QueryKitty(int out_fd, int timeout_ms);
+  // Whether a kitty answer came since the query gave up waiting; once.
+  bool TakeLateKitty();
   bool Margins() const { return margins_; }
   void SetKitty(bool on) { decoder_.SetKitty(on); }
   bool Kitty() const { return decoder_.Kitty(); }
@@ -32,6 +38,8 @@ class TerminalKeys : public KbdSource {
   int fd_;
   bool gone_ = false;
   bool margins_ = false;
+  bool awaiting_ = false;  // the query's answers may still come
+  bool late_kitty_ = false;
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
 };

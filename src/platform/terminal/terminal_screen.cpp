@@ -168,6 +168,12 @@ bool ScreenOpen(int in_fd, int out_fd, std::string* error) {
     *error = std::string("unknown terminal type '") + term + "'";
     return false;
   }
+  // Until curses has once come back from an endwin it sends its output at
+  // every cursor move (a write per row of a frame): ended and resumed at
+  // once, it keeps a frame to a few writes. Before the colours are set up,
+  // the resumption leaves the terminal's palette alone.
+  endwin();
+  refresh();
   raw();
   noecho();
   nonl();

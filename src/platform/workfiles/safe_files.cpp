@@ -78,6 +78,22 @@ std::string UserHome() {
   return found->pw_dir;
 }
 
+std::string UserCacheBase() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  std::string home = UserHome();
+  return home.empty() ? "" : home + "/.cache";
+}
+
+int OpenUserCacheDirectory(const std::string& below) {
+  const std::string base = UserCacheBase();
+  if (base.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  return OpenWorkDirectory(base, below);
+}
+
 int OpenWorkDirectory(const std::string& base, const std::string& below) {
   if (base.empty() || base[0] != '/') {
     errno = ENOENT;

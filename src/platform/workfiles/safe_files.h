@@ -20,6 +20,12 @@ int KeepIfChecked(int fd, bool (*check)(const struct stat&));
 // database's entry for this user; "" when neither gives one.
 std::string UserHome();
 
+// The user's cache directory: $XDG_CACHE_HOME when it is an absolute path,
+// else .cache in the user's home; "" without a home.
+std::string UserCacheBase();
+// OpenWorkDirectory(UserCacheBase(), below); -1 with ENOENT without a home.
+int OpenUserCacheDirectory(const std::string& below);
+
 // Open `base`/`below` as a directory for work files, creating what is
 // missing (mode 0700). `base` (an absolute path, links followed) must be
 // ours or root's and writable by others only with the sticky bit, so that

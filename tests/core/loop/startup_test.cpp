@@ -1,3 +1,4 @@
+#include "core/startstate.h"
 #include "core/loop/startup.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST_F(StartUpTest, ListFilePlaceFromZolTmpTempOrTheStartDirectory) {
     set("TMP", k.tmp);
     set("TEMP", k.temp);
     ASSERT_EQ(Start(32767), kStartUpReady);
-    EXPECT_STREQ(g_Panel.listFilePath, k.expected) << (k.zol ? k.zol : "-") << (k.tmp ? k.tmp : "-");
+    EXPECT_STREQ(ListFilePath(), k.expected) << (k.zol ? k.zol : "-") << (k.tmp ? k.tmp : "-");
   }
 }
 
@@ -165,7 +166,7 @@ TEST_F(StartUpTest, ListFileFromTheStartDirectoryOnRestart) {
   std::memset(lb->startDir, 0, kStartDirSize);
   std::strcpy(lb->startDir, "C:\\WORK");
   ASSERT_EQ(Start(32767 | 0x8000), kStartUpReady);
-  EXPECT_STREQ(g_Panel.listFilePath, "C:\\WORK\\__TEMP__.ZOL");
+  EXPECT_STREQ(ListFilePath(), "C:\\WORK\\__TEMP__.ZOL");
   EXPECT_STREQ(g_Panel.currentPath, "C:\\WORK");
 }
 

@@ -218,6 +218,35 @@ TEST_F(DosTest, HostAndDosPathsBothWays) {
   EXPECT_EQ(host, fs::canonical(C("Projects")).string() + "/NEWFILE.TXT");
 }
 
+TEST_F(DosTest, EverySpellingOfANameLeadsBackToItsOwnDirectory) {
+  // Spellings that show as themselves, and ones that yield to a sibling.
+  const char* dirs[] = {"docs", "TOP", "Mixed", "work", "WORK", "mail", "Mail", "a long one"};
+  for (const char* d : dirs) fs::create_directories(C(std::string("sub/") + d + "/in"));
+  for (const char* d : dirs) {
+    for (const std::string& host : {C(std::string("sub/") + d), C(std::string("sub/") + d + "/in")}) {
+      std::string dos, back;
+      ASSERT_EQ(HostToDosPath(host, &dos), 0) << host;
+      ASSERT_EQ(DosToHostPath(dos, &back), 0) << dos;
+      EXPECT_EQ(back, fs::canonical(host).string()) << host << " shown as " << dos;
+    }
+  }
+}
+
+TEST_F(DosTest, APathIsOnADriveExactlyWhenItHasADosPath) {
+  std::string deep = "a long directory name";
+  for (int i = 0; i < 7; ++i) deep += "/another long name.text";
+  const std::string shallow = "a long directory name/another long name.text/short";
+  fs::create_directories(C(deep));
+  fs::create_directories(C(shallow));
+  for (const std::string& host : {C(), C(shallow), C(deep), C("a long directory name"), std::string("/usr"),
+                                  C("no such dir")}) {
+    std::string dos;
+    EXPECT_EQ(HostPathOnADrive(host), HostToDosPath(host, &dos) == 0) << host;
+  }
+  EXPECT_TRUE(HostPathOnADrive(C(shallow)));
+  EXPECT_FALSE(HostPathOnADrive(C(deep))) << "more than 64 bytes as a DOS path";
+}
+
 TEST_F(DosTest, EnvironmentPathsAppearAsDosPaths) {
   fs::create_directories(C("tmp"));
   setenv("TMP", C("tmp").c_str(), 1);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -61,6 +62,28 @@ TEST_F(EmmTest, HandleOutlivesTheProcessThatMadeIt) {
   ASSERT_EQ(EmmMapPage(h, 3, 0), kEmsOk);
   EXPECT_EQ(std::memcmp(Physical(3), "kept", 4), 0);
   EmmMapPage(h, 3, kEmsUnmap);
+}
+
+TEST_F(EmmTest, AHandleNumberGivenToANewHandleElsewhereMapsTheNewPages) {
+  ASSERT_TRUE(Peer({"alloc", "FIRST", "1"}).Exited0());
+  ASSERT_TRUE(Peer({"write", "FIRST", "0", "0", "old"}).Exited0());
+  uint8_t n[8];
+  Name8("FIRST", n);
+  uint16_t h = 0;
+  ASSERT_EQ(EmmFindName(n, &h), kEmsOk);
+  ASSERT_EQ(EmmMapPage(h, 0, 0), kEmsOk);
+  EXPECT_EQ(std::memcmp(Physical(0), "old", 3), 0);
+  ASSERT_EQ(EmmMapPage(h, 0, kEmsUnmap), kEmsOk);
+
+  // Freed by another program, and its number taken by the next allocation.
+  for (const char* kind : {".pages", ".name", ".held"}) std::remove((dir_ + "/" + std::to_string(h) + kind).c_str());
+  auto again = Peer({"alloc", "SECOND", "1"});
+  ASSERT_TRUE(again.Exited0());
+  ASSERT_EQ(again.out, std::to_string(h) + "\n");
+  ASSERT_TRUE(Peer({"write", "SECOND", "0", "0", "new"}).Exited0());
+  ASSERT_EQ(EmmMapPage(h, 0, 0), kEmsOk);
+  EXPECT_EQ(std::memcmp(Physical(0), "new", 3), 0) << "the pages of the handle that has the number now";
+  EmmMapPage(h, 0, kEmsUnmap);
 }
 
 TEST_F(EmmTest, MappedPageIsSharedNotCopied) {

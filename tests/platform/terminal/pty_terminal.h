@@ -1,7 +1,7 @@
 // A pseudo-terminal that plays the user's terminal for tests and benchmarks:
 // it takes in everything written to it (counting the bytes) and answers the
 // device-attributes query, and the kitty keyboard query and the left/right
-// margin mode request when told to.
+// margin mode request when told to (a silent one answers none).
 #pragma once
 #include <poll.h>
 #include <pty.h>
@@ -63,6 +63,9 @@ class PtyTerminal {
     }
     return last;
   }
+  // From now on the queries are (not) answered.
+  void Answer(bool on) { answer_ = on; }
+
   // Keys typed at this terminal.
   void Type(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
   void Resize(int rows, int cols) {
@@ -102,7 +105,7 @@ class PtyTerminal {
           }
         }
       }
-      if (!answer.empty()) Type(answer);
+      if (!answer.empty() && answer_) Type(answer);
     }
   }
 
@@ -111,6 +114,7 @@ class PtyTerminal {
   bool ok_ = false;
   int master_ = -1, slave_ = -1;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> answer_{true};
   std::thread reader_;
   std::mutex mu_;
   std::string out_;

@@ -7,11 +7,15 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/console/console.h"
 #include "platform/kbdbios/kbdbios.h"
 #include "platform/memory/machine_tick.h"
+#include "platform/terminal/silent_terminals.h"
 #include "platform/vram/vram.h"
 #include "pty_terminal.h"
 #include "terminal_fixture.h"
@@ -63,6 +67,35 @@ TEST_F(TerminalOnPty, OnlyChangedCellsAreWritten) {
 
   TerminalFlush();
   EXPECT_EQ(pty.Quiet(), one) << "nothing changed, nothing written";
+}
+
+// Write calls this process has made so far.
+long WriteCalls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = -1;
+  while (io >> key >> value)
+    if (key == "syscw:") return value;
+  return -1;
+}
+
+TEST_F(TerminalOnPty, AWholeNewScreenGoesOutInAFewWrites) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  const size_t opened = pty.Quiet();
+  const long before = WriteCalls();
+  ASSERT_GE(before, 0) << "no write count in /proc/self/io";
+  // Every cell new, a colour of its own on each row: a cursor move per row.
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < kTextColumns; ++x) {
+      CellCode(x, y) = uint16_t('a' + (x * 7 + y) % 26);
+      CellAttr(x, y) = uint16_t(0x21 + ((y % 7) << 5));
+    }
+  }
+  TerminalFlush();
+  const long writes = WriteCalls() - before;
+  EXPECT_GT(pty.Quiet() - opened, 2000u);
+  EXPECT_LE(writes, 8) << "a frame of 25 rows is sent in a few large writes, not one per row";
 }
 
 TEST_F(TerminalOnPty, LongWorkIsDrawnAtMostEveryInterval) {
@@ -135,6 +168,52 @@ TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
     EXPECT_EQ(KbdRead(), c.code) << c.bytes + 1;
     EXPECT_EQ(shift, c.shift) << c.bytes + 1;
   }
+}
+
+// Milliseconds TerminalOpenDevice took on `pty` (closed again after).
+long OpenMs(PtyTerminal& pty) {
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
+  TerminalClose();
+  return long(ms.count());
+}
+
+TEST_F(TerminalOnPty, ATerminalThatAnswersNothingIsWaitedForOncePerType) {
+  PtyTerminal pty(25, 80, false);
+  pty.Answer(false);
+  const long first = OpenMs(pty);
+  const long again = OpenMs(pty);
+  EXPECT_GE(first, 250) << "the first start waits for the answer";
+  EXPECT_LT(again, 150) << "the type is known to stay silent: no wait";
+  setenv("TERM", "xterm", 1);
+  EXPECT_GE(OpenMs(pty), 250) << "another type is waited for";
+}
+
+TEST_F(TerminalOnPty, AKittyAnswerAfterTheWaitStillSwitchesTheProtocolOn) {
+  RememberSilentTerminalType("xterm-256color");  // so the start does not wait
+  PtyTerminal pty(25, 80, true);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  EXPECT_TRUE(PollUntil([] { return TerminalKittyKeys(); }));
+  EXPECT_NE(pty.Output().find("\x1b[>31u"), std::string::npos);
+  pty.Type("\x1b[57441;2u");  // left SHIFT down, in the kitty encoding
+  EXPECT_TRUE(PollUntil([] { return KbdShiftState() == kShiftShift; }));
+}
+
+TEST_F(TerminalOnPty, SilentTypesAreRememberedInsideTheCacheWhateverTheirName) {
+  for (const char* term : {"../../escape", "a/b", ".", "vt100", "xterm\n-color"}) {
+    EXPECT_FALSE(IsSilentTerminalType(term)) << term;
+    RememberSilentTerminalType(term);
+    EXPECT_TRUE(IsSilentTerminalType(term)) << term;
+  }
+  EXPECT_FALSE(IsSilentTerminalType("xterm"));
+  size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(cache_)) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    EXPECT_EQ(e.path().parent_path(), cache_ / "zol" / "terminals") << e.path();
+  }
+  EXPECT_EQ(files, 5u);
 }
 
 TEST_F(TerminalOnPty, ResizingShowsAMessageWhileTooSmallAndNeverCrashes) {
