@@ -98,7 +98,7 @@ class PtyTerminal {
             scanned = q + 4;
           } else if (next == mode) {
             if (margins_) answer += "\x1b[?69;2$y";  // known, reset
-            scanned = mode + 8;
+            scanned = mode + 7;  // ESC [ ? 6 9 $ p
           } else {
             answer += "\x1b[?62;22c";
             scanned = da + 3;
