@@ -1,5 +1,5 @@
 // `zol` in tmux under random keys (ZOL_SOAK_KEYS of them, 300 unless told,
-// from the seed ZOL_SOAK_SEED), every drive inside the fixture and only
+// from the seed ZOL_SOAK_SEED; ZOL_SOAK_KEEP keeps the fixture), every drive inside the fixture and only
 // no-op programs on PATH. A run that ends (a quit among the keys) must end
 // cleanly and is started again. Afterwards and along the way:
 //   - nothing beside the fixture changed (the sentinel tree, links to which
@@ -102,14 +102,16 @@ class Soak : public ::testing::Test {
     session_.reset();
   }
 
-  // Quits from wherever the keys left it: out of dialogs, pagers and
-  // hand-overs with ESC (a key to a waiting launcher), then Y.
+  // Quits from wherever the keys left it: the macro list held by F12 let
+  // go, out of dialogs, messages, pagers and a waiting launcher with ESC,
+  // RETURN or Q, then Y to the question.
   void Quit() {
-    for (int i = 0; i < 60 && !session_->Ended(); ++i) {
+    const char* const ways[] = {"Escape", "Enter", "q"};
+    for (int i = 0; i < 90 && !session_->Ended(); ++i) {
       const std::string screen = session_->WaitQuiet(60, 2000);
       if (screen.find("終了しますか") != std::string::npos) session_->SendKeys({"y"});
-      else if (i % 4 == 3) session_->SendKeys({"q"});
-      else session_->SendKeys({"Escape"});
+      else if (screen.find("マクロ一覧") != std::string::npos) session_->SendKeys({"F12"});
+      else session_->SendKeys({ways[i % 3]});
     }
     CheckEnded("the final quit");
   }
@@ -138,6 +140,9 @@ TEST_F(Soak, RandomKeysLoseNothingAndEndCleanly) {
   ASSERT_NO_FATAL_FAILURE(Start());
   std::set<std::string> present = world_->Contents();
   std::deque<bool> deleting;  // of the last kLossWindow keys
+  // Every key sent (with ZOL_SOAK_KEEP also the screen it left), for a
+  // replay by hand.
+  std::ofstream log(world_->base() / "keys.log");
   for (sent_ = 1; sent_ <= keys; ++sent_) {
     const soak::Key key = dice.Next();
     recent_.push_back(key.name);
@@ -145,7 +150,9 @@ TEST_F(Soak, RandomKeysLoseNothingAndEndCleanly) {
     deleting.push_back(key.deletes);
     if (deleting.size() > kLossWindow) deleting.pop_front();
     session_->SendKeys({key.name});
-    session_->WaitQuiet(40, 3000);
+    const std::string screen = session_->WaitQuiet(40, 3000);
+    log << sent_ << " " << key.name << "\n";
+    if (std::getenv("ZOL_SOAK_KEEP")) log << screen << "\n";
     if (session_->Ended()) {
       ASSERT_NO_FATAL_FAILURE(CheckEnded("a quit among the keys"));
       ASSERT_NO_FATAL_FAILURE(Start());

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -105,6 +106,10 @@ World::World(const std::string& name, const fs::path& program_dir) {
 
 World::~World() {
   std::error_code ec;
+  if (const char* keep = std::getenv("ZOL_SOAK_KEEP"); keep && *keep) {
+    std::fprintf(stderr, "soak: the fixture stays in %s\n", base_.c_str());
+    return;
+  }
   fs::permissions(base_, fs::perms::owner_all, fs::perm_options::add, ec);
   // Whatever the run made read-only is still removed.
   for (auto it = fs::recursive_directory_iterator(base_, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
