@@ -39,6 +39,10 @@ function(zol_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  # The code under test keeps the build's optimisation; the test files
+  # themselves (mostly expanded assertion macros) compile in about half the
+  # time at -O1, most of the Release build's time on a small machine.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   target_compile_definitions(${name} PRIVATE
     ZOL_PROGRAM_DIR="${ZOL_PROGRAM_DIR}"
     ZOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

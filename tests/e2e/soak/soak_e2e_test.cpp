@@ -142,7 +142,7 @@ TEST_F(Soak, RandomKeysLoseNothingAndEndCleanly) {
   std::deque<bool> deleting;  // of the last kLossWindow keys
   // Every key sent (with ZOL_SOAK_KEEP also the screen it left), for a
   // replay by hand.
-  std::ofstream log(world_->base() / "keys.log");
+  std::ofstream log(world_->fixture() / "keys.log");
   for (sent_ = 1; sent_ <= keys; ++sent_) {
     const soak::Key key = dice.Next();
     recent_.push_back(key.name);
