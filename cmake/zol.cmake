@@ -29,6 +29,14 @@ function(zol_program target dosname dir)
   endif()
 endfunction()
 
+# What every test binary is told about the build.
+function(zol_test_definitions name)
+  target_compile_definitions(${name} PRIVATE
+    ZOL_PROGRAM_DIR="${ZOL_PROGRAM_DIR}"
+    ZOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    ZOL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
 # zol_test(NAME DIR [DEPS lib...])
 # A GoogleTest binary of every .cpp in DIR, registered with CTest.
 function(zol_test name dir)
@@ -39,10 +47,22 @@ function(zol_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    ZOL_PROGRAM_DIR="${ZOL_PROGRAM_DIR}"
-    ZOL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    ZOL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The code under test keeps the build's optimisation; the test files
+  # themselves (mostly expanded assertion macros) compile in about half the
+  # time at -O1, most of the Release build's time on a small machine.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  zol_test_definitions(${name})
+  # Under the sanitizers (at -O0) reading the test framework's header is a
+  # third of each test file's time: it is read once, for every test binary.
+  if(ZOL_SANITIZE)
+    if(NOT TARGET zol_test_pch)
+      add_library(zol_test_pch OBJECT ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+      target_link_libraries(zol_test_pch PRIVATE GTest::gtest)
+      zol_test_definitions(zol_test_pch)
+      target_precompile_headers(zol_test_pch PRIVATE <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM zol_test_pch)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 

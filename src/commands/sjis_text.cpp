@@ -20,6 +20,15 @@ size_t FindLastSingleByte(std::string_view s, char ch, size_t from) {
   return last;
 }
 
+void DropIncompleteLead(std::string* s) {
+  size_t i = 0, last = 0;
+  while (i < s->size()) {
+    last = i;
+    i += platform::SjisCharLen(*s, i);
+  }
+  if (!s->empty() && last == s->size() - 1 && platform::IsSjisLead(uint8_t(s->back()))) s->pop_back();
+}
+
 bool IsRootText(std::string_view s) { return s == "\\" || (s.size() == 3 && s[1] == ':' && s[2] == '\\'); }
 
 }  // namespace zol

@@ -3,6 +3,7 @@
 
 #include "commands/command_list.h"
 #include "commands/command_list_parts.h"
+#include "commands/sjis_text.h"
 #include "common/configblock.h"
 #include "platform/sjis/sjis.h"
 
@@ -58,6 +59,7 @@ SplitPiece SplitAtTokens(std::string_view piece) {
   SplitPiece out;
   size_t dollar = piece.find('$');
   out.head = std::string(piece.substr(0, dollar));
+  if (dollar != std::string_view::npos) DropIncompleteLead(&out.head);
   while (dollar != std::string_view::npos) {
     if (out.tokens.size() == size_t(kMaxTokens)) {
       // From the sixteenth "$" on the piece stays as it is.
@@ -73,6 +75,7 @@ SplitPiece SplitAtTokens(std::string_view piece) {
     }
     dollar = piece.find('$', after);
     t.text = std::string(piece.substr(after, dollar == std::string_view::npos ? std::string_view::npos : dollar - after));
+    if (dollar != std::string_view::npos) DropIncompleteLead(&t.text);
     out.tokens.push_back(std::move(t));
   }
   return out;

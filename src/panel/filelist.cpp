@@ -19,6 +19,15 @@ void RefuseUnreadable() {
   if (Cfg().BeepFlg != 0) platform::DosPutChar(0x07);
 }
 
+// Only a directory that has itself gone is gone: a pattern that names no
+// entry (a path in it, a blank) is not found either, and taking that for a
+// vanished directory would leave and rescan for ever, the pattern unchanged.
+bool DirectoryGone() {
+  constexpr char kEveryEntry[] = "*.*";
+  platform::DosDta dta{};
+  return platform::DosFindFirst(kEveryEntry, platform::kAttrDirectory, &dta) == platform::kDosErrPathNotFound;
+}
+
 }  // namespace
 
 FileEntry* FileEntries() { return reinterpret_cast<FileEntry*>(platform::FarPtr(g_Panel.fileList)); }
@@ -33,7 +42,7 @@ int16_t ReadFileList(const char* pattern, uint16_t mask) {
   int r = platform::DosFindFirst(pattern, uint8_t(mask), &dta);
   if (r != 0) {
     if (r == platform::kDosErrAccessDenied) RefuseUnreadable();
-    g_FileList.gone = r == platform::kDosErrPathNotFound;
+    g_FileList.gone = r == platform::kDosErrPathNotFound && DirectoryGone();
     return 0;
   }
   const int16_t capacity = Cfg().FilesMax;

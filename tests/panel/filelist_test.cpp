@@ -25,6 +25,21 @@ TEST_F(FileListTest, OnlySubdirectoriesGiveAnEmptyList) {
   EXPECT_EQ(g_FileList.count, 0);
 }
 
+// Only a directory removed behind the panel's back is gone: a pattern that
+// can name nothing (a path, a blank, a name too long) lists nothing, else
+// the re-read would leave and rescan the tree for every such pattern.
+TEST_F(FileListTest, GoneOnlyWhenTheDirectoryIsNotThere) {
+  MakeFile("SUB/A.TXT");
+  ASSERT_EQ(platform::DosChangeDir("C:\\SUB"), 0);
+  for (const char* pattern : {"NOSUCH\\*.*", "A B", "TOOLONGNAME.TXT", "*.NO"}) {
+    EXPECT_EQ(ReadFileList(pattern, 0x37), 0) << pattern;
+    EXPECT_FALSE(g_FileList.gone) << pattern;
+  }
+  fs::remove_all(drive_ / "SUB");
+  EXPECT_EQ(ReadFileList("*.*", 0x37), 0);
+  EXPECT_TRUE(g_FileList.gone);
+}
+
 TEST_F(FileListTest, EntriesCarryWhatTheSearchReports) {
   MakeFile("README", 1234, 1999, 12, 31, 23, 58, 30);
   ASSERT_EQ(ReadFileList("*.*", 0x37), 1);

@@ -73,7 +73,8 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
   return parts;
 }
 
-// A label: Shift-JIS, upper case, at most 11 bytes of whole characters.
+// A label: Shift-JIS, upper case, at most 11 bytes of whole characters, no
+// blanks at its end.
 std::string LabelOf(std::string_view utf8) {
   std::string sjis;
   Utf8ToSjis(utf8, &sjis);
@@ -84,6 +85,9 @@ std::string LabelOf(std::string_view utf8) {
     if (i + len > 11) break;
     i += len;
   }
+  // A cut that ends in blanks leaves them out, as the text form's trimming
+  // would when the table is written out and read again.
+  while (i > 0 && (sjis[i - 1] == ' ' || sjis[i - 1] == '\t')) --i;
   return sjis.substr(0, i);
 }
 
@@ -172,7 +176,7 @@ int ParseEntry(std::string_view entry, DriveConfigs* drives, std::string* error)
     else if (opt == "readonly" || opt == "ro") cfg.readonly = true;
     else if (opt == "remote") cfg.remote = true;
     else if (opt == "dosmedia") cfg.dos_media = true;
-    else if (opt.substr(0, 6) == "label=") cfg.label = LabelOf(opt.substr(6));
+    else if (opt.substr(0, 6) == "label=" && opt.find('\0') == std::string_view::npos) cfg.label = LabelOf(opt.substr(6));
     else {
       *error = "unknown drive option: " + std::string(opt);
       return -1;

@@ -24,6 +24,9 @@ TEST(DriveText, ParsesEntriesAndOptions) {
   EXPECT_EQ(d[17].host_root, "/mnt/x,y");
   ASSERT_EQ(DosParseDrives("T=/a%3bb%25c%41", &d, &err), 0) << err;
   EXPECT_EQ(d[19].host_root, "/a;b%cA");
+  // Cut to 11 bytes, a label does not end in the blank the cut left there.
+  ASSERT_EQ(DosParseDrives("L=/l,label=ab cd efgh ij", &d, &err), 0) << err;
+  EXPECT_EQ(d[11].label, "AB CD EFGH");
   EXPECT_TRUE(d[17].readonly && d[17].remote);
   EXPECT_TRUE(d[18].dos_media);
   EXPECT_EQ(d[18].host_root, std::string(getenv("HOME")) + "/work");
@@ -39,7 +42,7 @@ TEST(DriveText, RejectsMistakesAndChangesNothing) {
                              "C=~user/x", "D=subst:C:\\a.b.c",
                              // A NUL would cut the root short (to "/" here): no way to write one.
                              "C=/%00/home", "C=/srv%00", std::string("C=/srv\0/x", 9), "C=/srv%zz", "C=/srv%4",
-                             "C=/srv%"};
+                             "C=/srv%", std::string("C=/srv,label=A\0B", 16)};
   for (const std::string& text : bad) {
     DriveConfigs d{};
     d[0].present = true;
