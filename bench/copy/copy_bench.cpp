@@ -1,15 +1,18 @@
 // CopyOneFile against the host's own tools, measured in the same run on the
 // same file system (a directory under $ZOL_BENCH_DIR, else /tmp):
 //   one 1 GiB file (page cache warm)    against dd bs=64k and cp --reflink=never
-//   10,000 files of 4 KB                against cp -r
+//   1,000 and 10,000 files of 4 KB    against cp -r, into one directory, with
+//                                       8.3 names and with long names
 //   a move of 1 GiB within one file system (a copy and a delete, as the
 //   file manager moves) against mv
 // Each figure is the best of three rounds (five, alternating, for the big
-// file; one for the many small files);
+// file);
 // the ratios are reference / ours (1.0: as fast as the reference; above:
 // faster). Arguments choose parts: big, many, move (default: all).
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSmallFiles = 10000;
+constexpr std::array<int, 2> kSmallFiles = {1000, 10000};
 constexpr int kRounds = 3;
 constexpr int kBigRounds = 5;
 
@@ -51,8 +54,18 @@ double Best(const std::function<void()>& prepare, const std::function<bool()>& r
 bool Shell(const std::string& command) { return std::system(command.c_str()) == 0; }
 std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// The 8.3 names a search of dir shows, in its order.
+std::vector<std::string> ShownNames(const std::string& dir) {
+  std::vector<std::string> names;
+  platform::DosDta dta{};
+  for (int r = platform::DosFindFirst((dir + "\\*.*").c_str(), 0, &dta); r == 0; r = platform::DosFindNext(&dta))
+    names.emplace_back(dta.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void Report(const char* what, double ours, const char* refName, double ref) {
-  std::printf("%-34s ours %8.3f s   %-22s %8.3f s   ratio %.2f\n", what, ours, refName, ref, ref / ours);
+  std::printf("%-38s ours %8.3f s   %-22s %8.3f s   ratio %.2f\n", what, ours, refName, ref, ref / ours);
 }
 
 }  // namespace
@@ -68,7 +81,7 @@ int main(int argc, char** argv) {
   std::string tmpl = std::string(dir ? dir : "/tmp") + "/zol-copy-bench-XXXXXX";
   if (!mkdtemp(tmpl.data())) return 1;
   g_base = tmpl;
-  fs::create_directories(g_base / "src" / "many");
+  fs::create_directories(g_base / "src");
   zolbench::BigCopy copier(g_base, part("big") || part("move"));
   if (!copier.ok()) return 1;
   const fs::path big = copier.source(), bigOut = copier.copy();
@@ -92,31 +105,62 @@ int main(int argc, char** argv) {
   }
 
   if (part("many")) {
-    for (int i = 0; i < kSmallFiles; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "F%05d.DAT", i);
-      std::ofstream(g_base / "src" / "many" / name, std::ios::binary) << std::string(4096, char('a' + i % 26));
-    }
-    const fs::path manyOut = g_base / "dst" / "MANY";
-    auto clearMany = [&] {
-      fs::remove_all(manyOut);
-      fs::create_directories(manyOut);
+    // Each set is written once at its largest count; a smaller round copies
+    // its first files. The long names go by the aliases a listing shows, as
+    // the file manager copies them.
+    struct Set {
+      const char* dir;   // under src/ and dst/
+      const char* kind;  // for the report
+      std::string (*name)(int);
     };
-    const double oursMany = Best(
-        clearMany,
-        [] {
-          for (int i = 0; i < kSmallFiles; ++i) {
-            char src[32], dst[32];
-            std::snprintf(src, sizeof src, "C:\\MANY\\F%05d.DAT", i);
-            std::snprintf(dst, sizeof dst, "D:\\MANY\\F%05d.DAT", i);
-            if (zol::CopyOneFile(dst, src, zol::SameNameOverwrite) != 0) return false;
-          }
-          return true;
-        },
-        1);
-    const double cpMany = Best([&] { fs::remove_all(manyOut); },
-                               [&] { return Shell("cp -r " + Q(g_base / "src" / "many") + " " + Q(manyOut)); });
-    Report("10,000 files of 4 KB", oursMany, "cp -r", cpMany);
+    const Set sets[] = {
+        {"MANY", "8.3 names", [](int i) {
+           char n[16];
+           std::snprintf(n, sizeof n, "F%05d.DAT", i);
+           return std::string(n);
+         }},
+        {"LONG", "long names", [](int i) {
+           char n[48];
+           std::snprintf(n, sizeof n, "small file %05d of the set.txt", i);
+           return std::string(n);
+         }},
+    };
+    for (const Set& set : sets) {
+      const fs::path src = g_base / "src" / set.dir, dst = g_base / "dst" / set.dir;
+      fs::create_directories(src);
+      for (int i = 0; i < kSmallFiles.back(); ++i)
+        std::ofstream(src / set.name(i), std::ios::binary) << std::string(4096, char('a' + i % 26));
+      std::vector<std::string> shown = ShownNames(std::string("C:\\") + set.dir);
+      if (shown.size() != size_t(kSmallFiles.back())) {
+        std::fprintf(stderr, "%s: %zu names shown\n", set.dir, shown.size());
+        return 1;
+      }
+      for (const int files : kSmallFiles) {
+        const double ours = Best(
+            [&] {
+              fs::remove_all(dst);
+              fs::create_directories(dst);
+            },
+            [&] {
+              for (int i = 0; i < files; ++i) {
+                const std::string from = std::string("C:\\") + set.dir + "\\" + shown[size_t(i)];
+                const std::string to = std::string("D:\\") + set.dir + "\\" + shown[size_t(i)];
+                if (zol::CopyOneFile(to.c_str(), from.c_str(), zol::SameNameOverwrite) != 0) return false;
+              }
+              return true;
+            });
+        // cp -r of a directory holding just those files.
+        const fs::path part_src = g_base / "src" / "part";
+        fs::remove_all(part_src);
+        fs::create_directories(part_src);
+        for (int i = 0; i < files; ++i) fs::create_hard_link(src / set.name(i), part_src / set.name(i));
+        const double cp = Best([&] { fs::remove_all(dst); }, [&] { return Shell("cp -r " + Q(part_src) + " " + Q(dst)); });
+        fs::remove_all(part_src);
+        char what[48];
+        std::snprintf(what, sizeof what, "%d files of 4 KB, %s", files, set.kind);
+        Report(what, ours, "cp -r", cp);
+      }
+    }
   }
 
   if (part("move")) {

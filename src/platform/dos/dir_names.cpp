@@ -12,6 +12,7 @@
 #include <list>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/name_edits.h"
 #include "platform/dos/work_files.h"
 
 namespace platform::dosimpl {
@@ -70,77 +71,6 @@ void Store(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names
   if (cache.size() > kCachedDirs) cache.pop_back();
 }
 
-// The 8.3 name a host name shows as when nothing else wants it; empty when
-// it needs an alias.
-std::string OwnName(const std::string& host, bool reserved) {
-  std::string sjis;
-  if (!HostNameAs83(host, &sjis)) return {};
-  std::string dos = UpperSjis(sjis);
-  if (reserved && IsRootWorkFile(dos)) return {};
-  return dos;
-}
-
-// Edits of a listing for a change of one entry. False when the change may
-// move other entries' names (aliases are numbered across the listing): the
-// listing is then read again.
-bool AddName(DirNames* n, const std::string& host, uint8_t d_type, bool reserved) {
-  std::string dos = OwnName(host, reserved);
-  if (dos.empty() || n->by_dos.count(dos)) return false;
-  n->by_dos.emplace(dos, uint32_t(n->entries.size()));
-  n->entries.push_back({host, std::move(dos), d_type});
-  return true;
-}
-
-bool RemoveName(DirNames* n, const std::string& host, bool reserved) {
-  if (n->aliased_hosts.count(host)) return false;
-  const std::string dos = OwnName(host, reserved);
-  auto it = dos.empty() ? n->by_dos.end() : n->by_dos.find(dos);
-  if (it == n->by_dos.end() || n->entries[it->second].host != host) return true;  // not listed
-  // A name others wanted too, or one an alias could take once it is free.
-  if (n->contested.count(dos) || dos.find('~') != std::string::npos) return false;
-  const uint32_t i = it->second;
-  n->by_dos.erase(it);
-  if (i + 1 != n->entries.size()) {
-    n->entries[i] = std::move(n->entries.back());
-    n->by_dos[n->entries[i].dos] = i;
-  }
-  n->entries.pop_back();
-  return true;
-}
-
-bool RetypeName(DirNames* n, const std::string& host, uint8_t d_type, bool reserved) {
-  const std::string dos = OwnName(host, reserved);
-  auto it = dos.empty() ? n->by_dos.end() : n->by_dos.find(dos);
-  if (it == n->by_dos.end() || n->entries[it->second].host != host) return false;
-  n->entries[it->second].d_type = d_type;
-  return true;
-}
-
-// A listing kept across a change shows the directory's slot order, as a
-// fresh read would.
-void FollowSlots(const struct stat& st, DirNames* n) {
-  HostItems items;
-  items.reserve(n->entries.size());
-  for (const NameEntry& e : n->entries) items.emplace_back(e.host, e.d_type);
-  if (!OrderBySlots(st, &items)) return;
-  std::unordered_map<std::string, NameEntry> by_host;
-  for (NameEntry& e : n->entries) by_host.emplace(e.host, std::move(e));
-  n->entries.clear();
-  for (auto& item : items) {
-    auto it = by_host.find(item.first);
-    n->by_dos[it->second.dos] = uint32_t(n->entries.size());
-    n->entries.push_back(std::move(it->second));
-  }
-}
-
-// Rank among host names that show as the same 8.3 name: the upper-case
-// spelling first, then the lower-case one, then the rest by bytes.
-int CaseRank(const std::string& sjis, const std::string& upper) {
-  if (sjis == upper) return 0;
-  if (sjis == LowerSjis(upper)) return 1;
-  return 2;
-}
-
 }  // namespace
 
 void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names) {
@@ -148,32 +78,25 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
   out->entries.assign(n, NameEntry{});
   out->by_dos.clear();
   out->by_dos.reserve(n);
-  out->aliased_hosts.clear();
   out->contested.clear();
+  out->far_aliases = false;
   std::vector<uint32_t> need_alias;
-  std::vector<int> rank(n, 3);
-  std::string sjis;
+  std::vector<OwnClaim> claims(n);
   for (size_t i = 0; i < n; ++i) {
     NameEntry& e = out->entries[i];
     e.host = items[i].first;
     e.d_type = items[i].second;
-    if (!HostNameAs83(e.host, &sjis)) {
+    claims[i] = OwnClaimOf(e.host, reserve_work_names);
+    if (claims[i].dos.empty()) {
       need_alias.push_back(uint32_t(i));
       continue;
     }
-    e.dos = UpperSjis(sjis);
-    if (reserve_work_names && IsRootWorkFile(e.dos)) {
-      e.dos.clear();
-      need_alias.push_back(uint32_t(i));
-      continue;
-    }
-    rank[i] = CaseRank(sjis, e.dos);
+    e.dos = claims[i].dos;
     auto [it, fresh] = out->by_dos.emplace(e.dos, uint32_t(i));
     if (fresh) continue;
     out->contested.insert(e.dos);
-    uint32_t other = it->second;
-    bool wins = rank[i] < rank[other] || (rank[i] == rank[other] && e.host < out->entries[other].host);
-    if (wins) {
+    const uint32_t other = it->second;
+    if (Outranks(claims[i], e.host, claims[other], out->entries[other].host)) {
       it->second = uint32_t(i);
       need_alias.push_back(other);
     } else {
@@ -182,15 +105,14 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
   }
   std::sort(need_alias.begin(), need_alias.end(),
             [&](uint32_t a, uint32_t b) { return out->entries[a].host < out->entries[b].host; });
-  auto& aliases = Aliases();
-  if (aliases.size() > kAliasMemory) aliases.clear();
   // Where each alias family (the ~1 name) goes on once its ~1 was taken:
   // below that every number is taken, so thousands of colliding names cost
   // one try each, not one per earlier name.
   std::unordered_map<std::string, int> next_number;
   for (uint32_t i : need_alias) {
     NameEntry& e = out->entries[i];
-    out->aliased_hosts.insert(e.host);
+    e.aliased = true;
+    e.dos.clear();
     AliasParts parts = AliasPartsOf(e.host);
     std::string alias = AliasName(parts, 1);
     if (out->by_dos.emplace(alias, i).second) {
@@ -202,12 +124,13 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
         if (next.empty()) break;  // no number left: the entry cannot be shown
         if (out->by_dos.emplace(next, i).second) {
           e.dos = std::move(next);
-          ++k;
           break;
         }
       }
+      if (e.dos.empty() || k > 9) out->far_aliases = true;
+      ++k;
     }
-    if (!e.dos.empty()) aliases[e.dos] = e.host;
+    if (!e.dos.empty()) NoteAlias(e.dos, e.host);
   }
 }
 
@@ -323,7 +246,6 @@ void DirChange::Follow(Edit edit) {
     bool keep = SameTime(it->mtime, before_.st_mtim) && !(it->provisional && SettledSince(before_.st_mtim));
     if (keep && it->names.use_count() > 1) it->names = std::make_shared<DirNames>(*it->names);  // a search holds it
     if (keep) keep = edit(it->names.get(), it->reserved);
-    if (keep) FollowSlots(after, it->names.get());
     if (!keep) {
       it = cache.erase(it);
       continue;
@@ -336,19 +258,27 @@ void DirChange::Follow(Edit edit) {
 
 void DirChange::Added(const std::string& host, uint8_t d_type) {
   SlotArrived(dirfd_, host);
-  Follow([&](DirNames* n, bool reserved) { return AddName(n, host, d_type, reserved); });
+  Follow([&](DirNames* n, bool reserved) {
+    AddName(n, host, d_type, reserved);
+    return true;
+  });
 }
 
 void DirChange::Removed(const std::string& host) {
   SlotLeft(dirfd_, host);
-  Follow([&](DirNames* n, bool reserved) { return RemoveName(n, host, reserved); });
+  Follow([&](DirNames* n, bool reserved) {
+    RemoveName(n, host, reserved);
+    return true;
+  });
 }
 
 void DirChange::Renamed(const std::string& from, const std::string& to, uint8_t d_type, bool to_existed) {
   SlotRenamed(dirfd_, from, to);
   Follow([&](DirNames* n, bool reserved) {
-    if (!RemoveName(n, from, reserved)) return false;
-    return to_existed ? RetypeName(n, to, d_type, reserved) : AddName(n, to, d_type, reserved);
+    RemoveName(n, from, reserved);  // a copy's temporary is not listed
+    if (to_existed) return RetypeName(n, to, d_type, reserved);
+    AddName(n, to, d_type, reserved);
+    return true;
   });
 }
 
@@ -436,6 +366,12 @@ int DosNameOf(int dirfd, bool reserved, const std::string& host_name, std::strin
     }
   }
   return ENOENT;
+}
+
+void NoteAlias(const std::string& alias, const std::string& host_name) {
+  auto& aliases = Aliases();
+  if (aliases.size() > kAliasMemory) aliases.clear();
+  aliases[alias] = host_name;
 }
 
 bool LongNameOfAlias(const std::string& alias, std::string* host_name) {

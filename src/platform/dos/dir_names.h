@@ -20,16 +20,18 @@ struct NameEntry {
   std::string host;  // the host name (any bytes)
   std::string dos;   // its 8.3 name, Shift-JIS, upper case
   uint8_t d_type;    // as readdir gave it (DT_UNKNOWN possible)
+  bool aliased = false;  // shown under an alias (or, past every number, under no name)
 };
 
 struct DirNames {
-  std::vector<NameEntry> entries;  // host directory order, without "." and ".."
+  // As read, in slot order; a listing followed across changes keeps no order.
+  std::vector<NameEntry> entries;
   std::unordered_map<std::string, uint32_t> by_dos;
-  // What a change can disturb beyond its own entry: the host names shown
-  // under an alias (or under no name), and the 8.3 names more than one host
-  // name stands for (one shows as itself, the others under aliases).
-  std::unordered_set<std::string> aliased_hosts;
+  // The 8.3 names more than one host name stands for (one shows as itself,
+  // the others under aliases).
   std::unordered_set<std::string> contested;
+  // Some alias is numbered past ~9 (or has no number left).
+  bool far_aliases = false;
 };
 
 // dir + "/" + name, without doubling the slash of the file system root.
@@ -107,5 +109,7 @@ int DosNameOf(int dirfd, bool reserve_work_names, const std::string& host_name, 
 
 // The long name behind an alias this process handed out.
 bool LongNameOfAlias(const std::string& alias, std::string* host_name);
+// Notes an alias handed out.
+void NoteAlias(const std::string& alias, const std::string& host_name);
 
 }  // namespace platform::dosimpl

@@ -3,6 +3,9 @@
 // come after, and the order outlives the process that made it.
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "dos_fixture.h"
 
 namespace platform::testing {
@@ -23,6 +26,19 @@ class SlotOrderTest : public DosTest {
     for (const char* n : {"A.TXT", "B.TXT", "C.TXT", "D.TXT"}) Create(n);
   }
   using Names_ = std::vector<std::string>;
+  // What another process of the machine lists there, as this one left the order.
+  static bool ListedElsewhereAs(const Names_& want) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      DosResetProcess();
+      _exit(Listed() == want ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  fs::path OrderFile() const { return *fs::directory_iterator(fs::path(base_) / "cache/zol/slots"); }
 };
 
 TEST_F(SlotOrderTest, ArrivalsTakeTheFirstFreeSlotRemovalsFreeTheirs) {
@@ -76,6 +92,40 @@ TEST_F(SlotOrderTest, TheOrderOutlivesTheProcessAndListingAloneWritesNothing) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   for (int i = 0; i < 3; ++i) Listed();
   EXPECT_EQ(fs::last_write_time(*fs::directory_iterator(slots)), before);
+}
+
+// Hundreds of changes, the file written whole again now and then between
+// them, and a record cut short by a crash: the order read afresh is the one
+// this process keeps.
+TEST_F(SlotOrderTest, ManyChangesAndACutRecordKeepTheOrder) {
+  char name[16];
+  Names_ want{".", "..", "A.TXT", "B.TXT", "C.TXT", "D.TXT"};
+  for (int i = 0; i < 150; ++i) {
+    std::snprintf(name, sizeof name, "N%03d.TXT", i);
+    Create(name);
+    want.push_back(name);
+  }
+  for (int i = 0; i < 150; i += 2) {
+    std::snprintf(name, sizeof name, "N%03d.TXT", i);
+    ASSERT_EQ(DosDelete(name), 0);
+  }
+  for (int i = 0; i < 75; ++i) {  // each into the slot of N(2i)
+    std::snprintf(name, sizeof name, "M%03d.TXT", i);
+    Create(name);
+    want[size_t(6 + 2 * i)] = name;
+  }
+  EXPECT_EQ(Listed(), want);
+  EXPECT_TRUE(ListedElsewhereAs(want));
+  // A crash in the middle of a record leaves it without its end.
+  {
+    std::ofstream out(OrderFile(), std::ios::binary | std::ios::app);
+    out << "/+M075.T";
+  }
+  ASSERT_EQ(DosDelete("N001.TXT"), 0);
+  Create("X.TXT");
+  want[7] = "X.TXT";
+  EXPECT_EQ(Listed(), want);
+  EXPECT_TRUE(ListedElsewhereAs(want));
 }
 
 }  // namespace
