@@ -341,18 +341,16 @@ int DosNameOf(int dirfd, bool reserved, const std::string& host_name, std::strin
   // lower case whenever no upper-case spelling is beside it (as the whole
   // listing would decide): most paths are named without reading their
   // directories.
-  std::string own = OwnName(host_name, reserved);
-  if (!own.empty()) {
-    std::string sjis;
-    HostNameAs83(host_name, &sjis);
+  const OwnClaim claim = OwnClaimOf(host_name, reserved);
+  if (!claim.dos.empty()) {
     struct stat st;
-    bool shown = sjis == own;
-    if (!shown && sjis == LowerSjis(own)) {
-      const std::string upper = SjisToHostName(own);
+    bool shown = claim.rank == 0;
+    if (claim.rank == 1) {
+      const std::string upper = SjisToHostName(claim.dos);
       shown = !upper.empty() && fstatat(dirfd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     }
     if (shown && fstatat(dirfd, host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      *dos = std::move(own);
+      *dos = claim.dos;
       return 0;
     }
   }
