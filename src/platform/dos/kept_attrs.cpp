@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "platform/dos/host_attr.h"
+#include "platform/dos/work_files.h"
 #include "platform/workfiles/safe_files.h"
 
 namespace platform::dosimpl {
@@ -21,23 +21,9 @@ constexpr char kMagic[8] = {'Z', 'O', 'L', 'A', 'T', 'T', 'R', '1'};
 // A record larger than this is not the one written here.
 constexpr size_t kMaxValues = 65536;
 
-// The cache directory of the records, opened again when the user's cache moves.
 int KeptDir() {
-  static int fd = -2;
-  static std::string for_base;
-  const std::string base = UserCacheBase();
-  if (fd == -2 || base != for_base) {
-    if (fd >= 0) close(fd);
-    fd = base.empty() ? -1 : OpenWorkDirectory(base, "zol/attrs");
-    for_base = base;
-  }
-  return fd;
-}
-
-std::string RecordName(const struct stat& dir) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%" PRIxMAX "-%" PRIxMAX, uintmax_t(dir.st_dev), uintmax_t(dir.st_ino));
-  return name;
+  static DirRecords records("zol/attrs");
+  return records.Fd();
 }
 
 std::set<std::pair<uint64_t, uint64_t>>& Loaded() {
@@ -45,9 +31,11 @@ std::set<std::pair<uint64_t, uint64_t>>& Loaded() {
   return loaded;
 }
 
-bool ReadAll(int fd, char* out, size_t size) {
+// All `size` bytes through read or write, across short counts and signals.
+template <class Bytes, class Call>
+bool Whole(Call call, int fd, Bytes* data, size_t size) {
   for (size_t at = 0; at < size;) {
-    const ssize_t n = read(fd, out + at, size - at);
+    const ssize_t n = call(fd, data + at, size - at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     at += size_t(n);
@@ -55,15 +43,8 @@ bool ReadAll(int fd, char* out, size_t size) {
   return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  for (size_t at = 0; at < size;) {
-    const ssize_t n = write(fd, data + at, size - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += size_t(n);
-  }
-  return true;
-}
+bool ReadAll(int fd, char* out, size_t size) { return Whole(read, fd, out, size); }
+bool WriteAll(int fd, const char* data, size_t size) { return Whole(write, fd, data, size); }
 
 }  // namespace
 
@@ -71,7 +52,7 @@ void LoadKeptAttrs(const struct stat& dir) {
   if (!Loaded().emplace(uint64_t(dir.st_dev), uint64_t(dir.st_ino)).second) return;
   const int d = KeptDir();
   if (d < 0) return;
-  const int fd = openat(d, RecordName(dir).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = openat(d, DirRecords::NameOf(dir).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st;
   std::vector<KeptAttr> values;
@@ -90,7 +71,7 @@ void LoadKeptAttrs(const struct stat& dir) {
 void KeepAttrs(const struct stat& dir, const std::vector<KeptAttr>& values) {
   const int d = KeptDir();
   if (d < 0 || values.empty()) return;
-  const std::string name = RecordName(dir);
+  const std::string name = DirRecords::NameOf(dir);
   std::string temp;
   const int fd = CreateReplacement(d, name, &temp);
   if (fd < 0) return;
