@@ -253,8 +253,8 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
       ++matched;
     }
   }
-  dosimpl::LoadKeptAttrs(s.dir_st);
-  s.whole = matched == names->entries.size() && matched > 0;
+  if (names->entries.size() >= dosimpl::kFewestKeptEntries) dosimpl::LoadKeptAttrs(s.dir_st);
+  s.whole = matched == names->entries.size() && matched >= dosimpl::kFewestKeptEntries;
   s.settled_reads = dosimpl::SettledAttrReads();
   return Next(s, slot, 0, dta);
 }

@@ -9,6 +9,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct KeptAttr {
   uint8_t spare[3];
 };
 static_assert(sizeof(KeptAttr) == 32);
+
+// A directory of fewer entries is read again at little cost: it gets no
+// record (the cache would fill with a file for every small directory).
+constexpr size_t kFewestKeptEntries = 16;
 
 // Takes what was kept for the directory `dir` (its fstat) into the memo,
 // once a run for each directory.

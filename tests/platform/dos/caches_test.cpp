@@ -65,13 +65,21 @@ void AsNewRun() {
 }
 
 TEST_F(DosTest, AttributesReadOnceAreKeptForTheNextRun) {
+  std::map<std::string, uint8_t> want;
+  for (int i = 0; want.size() < dosimpl::kFewestKeptEntries; ++i) {  // a directory large enough to keep
+    const std::string name = "F" + std::to_string(i) + ".TXT";
+    Write(C(name), "f");
+    want[name] = 0;
+  }
   Write(C("SYS.TXT"), "s");
   Write(C("PLAIN.TXT"), "p");
   Write(C("ARC.TXT"), "a");
   SetDosAttrib(C("SYS.TXT"), "0x4");
   SetDosAttrib(C("ARC.TXT"), "0x20");
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // old enough to be remembered
-  const std::map<std::string, uint8_t> want = {{"ARC.TXT", kAttrArchive}, {"PLAIN.TXT", 0}, {"SYS.TXT", kAttrSystem}};
+  want["ARC.TXT"] = kAttrArchive;
+  want["PLAIN.TXT"] = 0;
+  want["SYS.TXT"] = kAttrSystem;
   EXPECT_EQ(Listed("C:\\*.*"), want);
   AsNewRun();
   const uint64_t reads = dosimpl::SettledAttrReads();
