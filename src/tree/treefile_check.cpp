@@ -16,12 +16,18 @@ namespace {
 bool IsOneDirectoryName(const char* field, size_t size) {
   const std::string_view name(field, strnlen(field, size));
   if (name.empty() || name.size() == size || name == "." || name == "..") return false;
-  for (size_t i = 0; i < name.size(); i += platform::SjisCharLen(name, i)) {
-    if (platform::SjisCharLen(name, i) == 2) continue;
-    const char c = name[i];
-    if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+  for (size_t i = 0; i < name.size();) {
+    const auto c = uint8_t(name[i]);
+    // Plain bytes first, without a call: a start checks every node of the tree file.
+    if (c < 0x80) {
+      if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+      ++i;
+      continue;
+    }
+    const size_t len = platform::SjisCharLen(name, i);
     // A lead byte without its trail would take the separator after it.
-    if (platform::IsSjisLead(uint8_t(c))) return false;
+    if (len == 1 && platform::IsSjisLead(c)) return false;
+    i += len;
   }
   return true;
 }

@@ -74,11 +74,17 @@ void TreeLineText(int16_t node, char* out, int16_t split, uint16_t view) {
   if (view & kViewLowerCase) LowerAsciiSjis(out);
 }
 
-void DrawTreeLine(int16_t row, int16_t node) {
+namespace {
+
+void DrawTreeLineAs(int16_t row, int16_t node, uint16_t view) {
   char text[64];
-  TreeLineText(node, text, g_Panel.split, ViewOptions());
+  TreeLineText(node, text, g_Panel.split, view);
   PutTextAttr(1, int16_t(row + 2), text, Cfg().Colors[Color_Tree]);
 }
+
+}  // namespace
+
+void DrawTreeLine(int16_t row, int16_t node) { DrawTreeLineAs(row, node, ViewOptions()); }
 
 int16_t FindPathNode(const char* path, int16_t* nearest) {
   int16_t parent = kRootNode;
@@ -123,7 +129,9 @@ int16_t DrawTreeOver(int16_t n) {
   g_Panel.treeTop = top;
   g_Panel.savedTreeTop = kNoSavedTop;
   ShowStatus(kTreePane, 0);
-  for (int16_t r = 0; r < h && top + r < g_TreeCount; ++r) DrawTreeLine(r, int16_t(top + r));
+  // The options are read once for the pane: each read maps the launcher's page.
+  const uint16_t view = ViewOptions();
+  for (int16_t r = 0; r < h && top + r < g_TreeCount; ++r) DrawTreeLineAs(r, int16_t(top + r), view);
   return row;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/dos/drive_roots.h"
 #include "platform/dos/handles.h"
 #include "platform/dos/host_attr.h"
+#include "platform/dos/kept_attrs.h"
 #include "platform/dos/machine_tables.h"
 #include "platform/dos/path_resolve.h"
 #include "platform/dos/shown_entry.h"
@@ -44,6 +45,11 @@ struct Search {
   uint8_t mask = 0;
   std::shared_ptr<const dosimpl::DirNames> names;
   std::vector<uint32_t> matches;
+  // A search of every entry keeps the attribute bits it met for the next run,
+  // when it had to read any of them.
+  bool whole = false;
+  uint64_t settled_reads = 0;
+  std::vector<dosimpl::KeptAttr> kept;
 };
 
 Search g_searches[kSearchSlots];
@@ -142,11 +148,16 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       continue;  // gone since it was read
     }
     dosimpl::ShownEntry shown = dosimpl::ShowEntry(s.dir, e.host, st);
+    if (s.whole) {
+      dosimpl::KeptAttr k;
+      if (dosimpl::MemoizedAttr(shown.st, &k)) s.kept.push_back(k);
+    }
     if (!dosimpl::MaskAllows(shown.attr, s.mask)) continue;
     FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos, shown.link);
     PutState(dta, slot, s.generation, position);
     return 0;
   }
+  if (s.whole && dosimpl::SettledAttrReads() != s.settled_reads) dosimpl::KeepAttrs(s.dir_st, s.kept);
   Release(s);
   PutState(dta, kNoSlot, 0, 0);
   return kDosErrNoMoreFiles;
@@ -233,11 +244,18 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     if (dosimpl::FcbMatch(pat, "..         ")) s.matches.push_back(kDotDot);
   }
   s.matches.reserve(s.matches.size() + names->entries.size());
+  size_t matched = 0;
   for (uint32_t i = 0; i < names->entries.size(); ++i) {
     if (names->entries[i].dos.empty()) continue;  // past every alias number: no name to show it under
     dosimpl::ToFcb(names->entries[i].dos, have);
-    if (dosimpl::FcbMatch(pat, have)) s.matches.push_back(i);
+    if (dosimpl::FcbMatch(pat, have)) {
+      s.matches.push_back(i);
+      ++matched;
+    }
   }
+  if (names->entries.size() >= dosimpl::kFewestKeptEntries) dosimpl::LoadKeptAttrs(s.dir_st);
+  s.whole = matched == names->entries.size() && matched >= dosimpl::kFewestKeptEntries;
+  s.settled_reads = dosimpl::SettledAttrReads();
   return Next(s, slot, 0, dta);
 }
 

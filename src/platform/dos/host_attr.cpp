@@ -13,6 +13,7 @@
 
 #include "platform/dos/dos_types.h"
 #include "platform/dos/host_fd.h"
+#include "platform/dos/kept_attrs.h"
 
 namespace platform::dosimpl {
 namespace {
@@ -33,6 +34,8 @@ std::unordered_map<uint64_t, XattrMemo>& Memo() {
   static std::unordered_map<uint64_t, XattrMemo> memo;
   return memo;
 }
+
+uint64_t g_settled_reads = 0;
 
 uint64_t KeyOf(const struct stat& st) { return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino); }
 
@@ -90,6 +93,7 @@ uint8_t XattrBits(int dirfd, const std::string& name, int at_flags, const struct
   if (Settled(st.st_ctim)) {
     if (memo.size() > 500000) memo.clear();
     memo[key] = {st.st_ctim, bits};
+    ++g_settled_reads;
   } else if (it != memo.end()) {
     memo.erase(it);
   }
@@ -125,6 +129,32 @@ uint8_t Compose(const struct stat& st, bool is_dir, const std::string& name, uin
 bool CarriesXattr(const struct stat& st) { return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode); }
 
 }  // namespace
+
+bool MemoizedAttr(const struct stat& st, KeptAttr* out) {
+  const auto it = Memo().find(KeyOf(st));
+  if (it == Memo().end() || it->second.ctime.tv_sec != st.st_ctim.tv_sec ||
+      it->second.ctime.tv_nsec != st.st_ctim.tv_nsec)
+    return false;
+  *out = KeptAttr{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_ctim.tv_sec),
+                  uint32_t(st.st_ctim.tv_nsec), it->second.bits, {}};
+  return true;
+}
+
+void AdoptAttr(const KeptAttr& kept) {
+  struct stat st {};
+  st.st_dev = dev_t(kept.dev);
+  st.st_ino = ino_t(kept.ino);
+  auto& memo = Memo();
+  if (memo.size() > 500000) memo.clear();
+  struct timespec ctime;
+  ctime.tv_sec = time_t(kept.ctime_sec);
+  ctime.tv_nsec = long(kept.ctime_nsec);
+  memo.emplace(KeyOf(st), XattrMemo{ctime, uint8_t(kept.bits & kKeptBits)});  // what this run read stays
+}
+
+uint64_t SettledAttrReads() { return g_settled_reads; }
+
+void ForgetAttrs() { Memo().clear(); }
 
 void SetKernelXattrAt(bool on) { g_no_getxattrat = !on || kGetxattratCall < 0; }
 

@@ -27,6 +27,18 @@ uint8_t AttrOfFd(int fd, const std::string& name, const struct stat& st);
 // hidden; the rest is dropped without an error.
 int SetAttr(int fd, const struct stat& st, uint8_t attr);
 
+struct KeptAttr;
+// The memo's settled value for the entry shown as st; false when it has none.
+bool MemoizedAttr(const struct stat& st, KeptAttr* out);
+// Takes a value kept by an earlier run; it is used only while the inode's
+// change time stays the one it was read at.
+void AdoptAttr(const KeptAttr& kept);
+// How many settled values have been read from the host so far (a listing
+// that read none has nothing new to keep).
+uint64_t SettledAttrReads();
+// Forgets every remembered value, as a new process starts (for tests).
+void ForgetAttrs();
+
 // Whether getxattrat is used (true unless the kernel lacks it); tests turn
 // it off to read attributes through /proc as older kernels have them.
 void SetKernelXattrAt(bool on);

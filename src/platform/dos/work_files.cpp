@@ -71,6 +71,22 @@ int OpenTreeCacheDir(std::string* path) {
 
 int OpenSlotOrderDir() { return OpenUserCacheDirectory("zol/slots"); }
 
+int DirRecords::Fd() {
+  const std::string base = UserCacheBase();
+  if (fd_ == -2 || base != for_base_) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = base.empty() ? -1 : OpenWorkDirectory(base, below_);
+    for_base_ = base;
+  }
+  return fd_;
+}
+
+std::string DirRecords::NameOf(const struct stat& dir) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%" PRIxMAX "-%" PRIxMAX, uintmax_t(dir.st_dev), uintmax_t(dir.st_ino));
+  return name;
+}
+
 int CreateWorkFile(const HostEntry& e, uint8_t attr, int* fd, PendingWorkFile* pending) {
   PendingWorkFile p;
   std::string host_dir;

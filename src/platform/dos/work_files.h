@@ -9,6 +9,8 @@
 // of the user's home, from the password database when HOME is unset), one
 // file per host root, unless the drive is declared DOS media.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +32,24 @@ std::string WorkFileHostPath(const std::string& root, std::string_view canon);
 int OpenTreeCacheDir(std::string* path = nullptr);
 // The same for the directories' slot orders (zol/slots).
 int OpenSlotOrderDir();
+
+// A cache directory of records kept per host directory (zol/attrs): opened
+// once and kept open, and opened again when the user's cache moves
+// (XDG_CACHE_HOME or HOME changed). -1 without a usable one.
+class DirRecords {
+ public:
+  explicit DirRecords(const char* below) : below_(below) {}
+  DirRecords(const DirRecords&) = delete;
+  DirRecords& operator=(const DirRecords&) = delete;
+  int Fd();
+  // The name of the record of the directory `dir` (its fstat): its device and inode.
+  static std::string NameOf(const struct stat& dir);
+
+ private:
+  const char* below_;
+  int fd_ = -2;  // not opened yet
+  std::string for_base_;
+};
 
 // A work file created and not yet in place.
 struct PendingWorkFile {

@@ -8,6 +8,8 @@
 
 #include "dos_fixture.h"
 #include "platform/dos/dir_names.h"
+#include "platform/dos/host_attr.h"
+#include "platform/dos/kept_attrs.h"
 
 namespace platform::testing {
 namespace {
@@ -46,6 +48,49 @@ TEST_F(DosTest, RememberedAttributesFollowChangesMadeByOthers) {
   SetDosAttrib(C("A.TXT"), "0x4");
   EXPECT_EQ(Entry("C:\\A.TXT").attr, kAttrSystem);
   EXPECT_EQ(NameSet("C:\\*.*", 0), std::set<std::string>{});
+}
+
+// name -> attribute byte of every entry a listing of `pattern` shows.
+std::map<std::string, uint8_t> Listed(const std::string& pattern) {
+  std::map<std::string, uint8_t> out;
+  DosDta dta{};
+  for (int r = DosFindFirst(pattern.c_str(), 0x37, &dta); r == 0; r = DosFindNext(&dta)) out[dta.name] = dta.attr;
+  return out;
+}
+
+// What a new process starts with: nothing remembered, no record taken yet.
+void AsNewRun() {
+  dosimpl::ForgetAttrs();
+  dosimpl::ForgetKeptAttrLoads();
+}
+
+TEST_F(DosTest, AttributesReadOnceAreKeptForTheNextRun) {
+  std::map<std::string, uint8_t> want;
+  for (int i = 0; want.size() < dosimpl::kFewestKeptEntries; ++i) {  // a directory large enough to keep
+    const std::string name = "F" + std::to_string(i) + ".TXT";
+    Write(C(name), "f");
+    want[name] = 0;
+  }
+  Write(C("SYS.TXT"), "s");
+  Write(C("PLAIN.TXT"), "p");
+  Write(C("ARC.TXT"), "a");
+  SetDosAttrib(C("SYS.TXT"), "0x4");
+  SetDosAttrib(C("ARC.TXT"), "0x20");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // old enough to be remembered
+  want["ARC.TXT"] = kAttrArchive;
+  want["PLAIN.TXT"] = 0;
+  want["SYS.TXT"] = kAttrSystem;
+  EXPECT_EQ(Listed("C:\\*.*"), want);
+  AsNewRun();
+  const uint64_t reads = dosimpl::SettledAttrReads();
+  EXPECT_EQ(Listed("C:\\*.*"), want);
+  EXPECT_EQ(dosimpl::SettledAttrReads(), reads);  // none read from the host again
+  // Another program changes an attribute between runs: its kept value is not used.
+  SetDosAttrib(C("PLAIN.TXT"), "0x2");
+  AsNewRun();
+  std::map<std::string, uint8_t> changed = want;
+  changed["PLAIN.TXT"] = kAttrHidden;
+  EXPECT_EQ(Listed("C:\\*.*"), changed);
 }
 
 // host name -> 8.3 name of a directory: as remembered, or computed afresh from its listing.
