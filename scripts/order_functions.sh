@@ -17,13 +17,15 @@ traces=$(mktemp -d)
 trap 'rm -rf "$traces"' EXIT
 "$build/bench/memory/start_trace" "$build/zol/ZOL.EXE" "$(command -v valgrind)" -q --tool=callgrind --trace-children=yes \
   --demangle=no --callgrind-out-file="$traces/run.%p"
-trace=$(grep -l '^cmd: .*ZOLMAIN\.EXE' "$traces"/run.* | head -1)
-[ -n "$trace" ] || { echo "order_functions: no trace of ZOLMAIN.EXE" >&2; exit 1; }
+# ZOLMAIN.EXE's traces, the start that met a tree file first.
+mapfile -t runs < <(ls -t $(grep -l '^cmd: .*ZOLMAIN\.EXE' "$traces"/run.*))
+[ ${#runs[@]} = 2 ] || { echo "order_functions: ${#runs[@]} traces of ZOLMAIN.EXE, not 2" >&2; exit 1; }
 
 # callgrind names each object and function in full once, with a number that
 # stands for it afterwards: "ob=(2) /path", later "ob=(2)"; the first naming
-# may be that of a callee (cob=, cfn=). Kept: the functions that ran inside
-# ZOLMAIN.EXE, in the order the trace names them.
+# may be that of a callee (cob=, cfn=); the numbers hold within one trace.
+# Kept: the functions that ran inside ZOLMAIN.EXE, in the order the traces
+# name them.
 awk '
   function named(line, table,    id, rest) {
     if (match(line, /^\([0-9]+\)/)) {
@@ -33,6 +35,7 @@ awk '
     }
     return line
   }
+  FNR == 1 { delete objects; delete functions; object = "" }
   /^cob=/ { named(substr($0, 5), objects); next }
   /^cfn=/ { named(substr($0, 5), functions); next }
   /^ob=/ { object = named(substr($0, 4), objects); next }
@@ -40,7 +43,7 @@ awk '
     name = named(substr($0, 4), functions)
     if (object ~ /\/ZOLMAIN\.EXE$/ && name !~ /^0x|[ ]/ && !(name in seen)) { seen[name] = 1; print name }
   }
-' "$trace" >"$list.new"
+' "${runs[@]}" >"$list.new"
 [ -s "$list.new" ] || { rm -f "$list.new"; echo "order_functions: the trace named no functions" >&2; exit 1; }
 mv "$list.new" "$list"
 echo "order_functions: $(wc -l <"$list") functions in ${list#"$here"/}"

@@ -1,6 +1,8 @@
-// One start of Zolix in the benchmarks' pty, to its first complete frame and
-// out again by its quit keys, with a command put in front of ZOL.EXE: the
-// tracer that scripts/order_functions.sh runs it under.
+// Two starts of Zolix in the benchmarks' pty, each to its first complete
+// frame and out again by its quit keys, with a command put in front of
+// ZOL.EXE: the tracer that scripts/order_functions.sh runs it under. The first
+// start meets a new home (the tree is scanned), the second what the first
+// left (the tree file is checked), as most starts do.
 //
 //   start_trace ZOL.EXE [TRACER ARG...]
 #include <locale.h>
@@ -31,14 +33,16 @@ int main(int argc, char** argv) {
   // A tracer runs the programs tens of times slower.
   plan.timeout_ms = 120000;
   plan.quit_ms = 60000;
-  const zolbench::RunResult r = zolbench::RunOnce(plan);
-  if (!r.framed) {
-    std::fprintf(stderr, "start_trace: no frame: %s\n%s\n", r.error.c_str(), r.screen.c_str());
-    return 1;
-  }
-  if (!r.ended) {
-    std::fprintf(stderr, "start_trace: it did not end after its quit keys\n");
-    return 1;
+  for (const char* start : {"first", "second"}) {
+    const zolbench::RunResult r = zolbench::RunOnce(plan);
+    if (!r.framed) {
+      std::fprintf(stderr, "start_trace: %s start, no frame: %s\n%s\n", start, r.error.c_str(), r.screen.c_str());
+      return 1;
+    }
+    if (!r.ended) {
+      std::fprintf(stderr, "start_trace: %s start, it did not end after its quit keys\n", start);
+      return 1;
+    }
   }
   return 0;
 }
