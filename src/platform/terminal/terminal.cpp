@@ -166,7 +166,7 @@ int OpenSession(bool headless, int in_fd, int out_fd, bool own_fd) {
                 need + ", have " + have);
   }
   ChooseLocale();
-  RestoreArm(out_fd, "");  // the modes as they are now, before curses changes them
+  RestoreArm(out_fd, "");  // the modes as they are now, before the screen changes them
   if (!ScreenOpen(in_fd, out_fd, &error)) {
     RestoreDisarm();
     g.script.reset();
