@@ -16,6 +16,10 @@ done
 # clang and libFuzzer for the fuzz targets; without them ./test replays the
 # seeds through the ordinary builds only.
 if [ "${ZOL_WANT_FUZZ:-1}" = 1 ]; then have_pkg clang || need+=(clang); fi
+# lld links ZOLMAIN.EXE in the order its start runs (less of it resident);
+# without it the link keeps the compiler's order.
+have_pkg lld || need+=(lld)
+optional=" clang lld "
 
 root=0
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then root=1; fi
@@ -33,8 +37,10 @@ if [ ${#need[@]} -gt 0 ]; then
   else
     echo "zol: these Debian packages are missing: ${need[*]}" >&2
     echo "zol: install them with: sudo apt-get install ${need[*]}" >&2
-    # Only clang is optional.
-    [ "${need[*]}" = clang ] || exit 1
+    # Only clang and lld are optional.
+    for p in "${need[@]}"; do
+      [[ $optional == *" $p "* ]] || exit 1
+    done
   fi
 fi
 

@@ -1,8 +1,10 @@
 // Whole strings, the JIS cell table, and the program's literals.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <cstdlib>
 #include <unordered_map>
-#include <vector>
 
 #include "platform/sjis/sjis.h"
 #include "platform/sjis/sjis_iconv.h"
@@ -46,19 +48,23 @@ char32_t ConvertJis(uint16_t jis) {
 
 // The renderer asks for thousands of cells per frame, so each JIS code is
 // converted once, the first time it is asked for: a screen shows a few dozen
-// of them, and converting all 8836 up front held up the first frame.
-std::vector<char32_t>& JisTable() {
-  static std::vector<char32_t> table(kJisCount * kJisCount, kNotYet);
-  return table;
-}
+// of them, and converting all 8836 up front held up the first frame. A row of
+// the table is made when a code of it is first asked for, as a screen uses a
+// few rows of the 94 (the whole table took 35 KB of every session's heap).
+struct JisRow {
+  JisRow() { std::fill(std::begin(cp), std::end(cp), kNotYet); }
+  char32_t cp[kJisCount];
+};
 
 }  // namespace
 
 char32_t JisToUnicode(uint16_t jis) {
+  static std::unique_ptr<JisRow> rows[kJisCount];
   int r = (jis >> 8) - kJisFirst;
   int c = (jis & 0xFF) - kJisFirst;
   if (r < 0 || r >= kJisCount || c < 0 || c >= kJisCount) return 0;
-  char32_t& cp = JisTable()[size_t(r * kJisCount + c)];
+  if (!rows[r]) rows[r] = std::make_unique<JisRow>();
+  char32_t& cp = rows[r]->cp[c];
   if (cp == kNotYet) cp = ConvertJis(jis);
   return cp;
 }

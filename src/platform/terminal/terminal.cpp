@@ -19,6 +19,7 @@
 #include "platform/kbdbios/key_script.h"
 #include "platform/memory/machine_tick.h"
 #include "platform/terminal/cell_glyphs.h"
+#include "platform/terminal/heap_release.h"
 #include "platform/terminal/silent_terminals.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_restore.h"
@@ -120,6 +121,7 @@ void UseKitty(Session& g) {
 bool Chain::Poll(int timeout_ms) {
   const uint32_t wakes = KbdWakeCount();
   TerminalFlush();
+  if (timeout_ms != 0) ReleaseFreeHeap();  // about to wait: what was freed goes back
   // A new size is news for the program: it is told now, not after the wait.
   if (KbdWakeCount() != wakes) timeout_ms = 0;
   Session& g = G();
@@ -166,7 +168,7 @@ int OpenSession(bool headless, int in_fd, int out_fd, bool own_fd) {
                 need + ", have " + have);
   }
   ChooseLocale();
-  RestoreArm(out_fd, "");  // the modes as they are now, before curses changes them
+  RestoreArm(out_fd, "");  // the modes as they are now, before the screen changes them
   if (!ScreenOpen(in_fd, out_fd, &error)) {
     RestoreDisarm();
     g.script.reset();

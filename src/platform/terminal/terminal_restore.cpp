@@ -132,7 +132,7 @@ void RestoreArm(int fd, const std::string& bytes) {
     if (!g_installed[sig]) Install(sig, OnSignal);
   }
   if (g_resize_pipe[0] < 0 && pipe2(g_resize_pipe, O_NONBLOCK | O_CLOEXEC) != 0) g_resize_pipe[0] = g_resize_pipe[1] = -1;
-  // Before curses starts, which then leaves job control to us.
+  // Before the screen takes the terminal over; job control is ours.
   // A stop restarts what it interrupted; a wait for keys wakes all the same.
   if (!g_installed[SIGTSTP]) Install(SIGTSTP, OnStop, SA_RESTART);
   if (!g_installed[SIGCONT]) Install(SIGCONT, OnContinue, SA_RESTART);

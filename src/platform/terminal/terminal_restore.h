@@ -1,5 +1,5 @@
 // Putting the terminal back on every way out: a clean close does it through
-// curses; a fatal or terminating signal does it here, with nothing but
+// the screen; a fatal or terminating signal does it here, with nothing but
 // async-signal-safe calls, before the signal takes its course. A stop
 // (SIGTSTP) puts it back too, and the continue is noted for the terminal.
 #pragma once

@@ -1,15 +1,18 @@
 #include "platform/terminal/terminal_screen.h"
 
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
 
-#define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
+// Only the terminal description of ncursesw (terminfo): its screens keep
+// three copies of the whole terminal that nothing here draws into.
 #include <ncursesw/term.h>
 
 #include "platform/terminal/cell_writer.h"
@@ -20,19 +23,18 @@ namespace {
 constexpr int kColumns = 80;
 
 struct State {
-  SCREEN* screen = nullptr;
-  FILE* out = nullptr;
-  FILE* in = nullptr;
+  bool open = false;
   int out_fd = -1;
-  // The cells are written by our own writer; curses sets the terminal up,
-  // describes it and draws only the message of a terminal too small.
+  struct termios program_modes {};
+  // The cells are written by our own writer; the message of a terminal too
+  // small is written beside it.
   CellWriter writer{TermCaps{}};
   std::vector<TermCell> cells;
   int rows = 0;
   bool cursor_shown = false;
   int cursor_x = 0, cursor_y = 0;
   bool too_small = false;
-  bool colors = false;
+  std::string too_small_bytes;  // the message, until the next update sends it
   std::string restore;
 };
 
@@ -46,27 +48,25 @@ const char* Cap(const char* name) {
   return (s == nullptr || s == reinterpret_cast<char*>(-1)) ? "" : s;
 }
 
-void InitColors() {
-  S().colors = false;
-  if (!has_colors() || start_color() == ERR || COLOR_PAIRS < 9) return;
-  // Pair 0 as the terminal's own colours: returning to it after an update
-  // then costs no colour sequences.
-  use_default_colors();
-  // The machine's colour numbers (GRB bits) in curses terms.
-  static constexpr short kCurses[8] = {COLOR_BLACK, COLOR_BLUE,  COLOR_RED,    COLOR_MAGENTA,
-                                       COLOR_GREEN, COLOR_CYAN,  COLOR_YELLOW, COLOR_WHITE};
-  for (int c = 0; c < 8; ++c) {
-    short fg = kCurses[c];
-    if (COLORS >= 16 && c != 0) fg = short(fg + 8);
-    init_pair(short(c + 1), fg, COLOR_BLACK);
-  }
-  S().colors = true;
-  // What lies outside the 80 columns is black too.
-  wbkgdset(stdscr, COLOR_PAIR(8) | ' ');
+int Number(const char* name) { return tigetnum(const_cast<char*>(name)); }
+
+int Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+
+std::string Expand(const char* cap, int a, int b) {
+  char* e = cap[0] ? tiparm(cap, a, b) : nullptr;
+  return e ? e : "";
 }
 
-void WriteRaw(int fd, const char* p) {
-  size_t n = std::strlen(p);
+// The colours the writer may use: 8 or 16 foregrounds on black, as a pair
+// for each of the machine's colours and one for black needs 9 pairs.
+int ColorCount() {
+  const bool settable = (Cap("setaf")[0] && Cap("setab")[0]) || (Cap("setf")[0] && Cap("setb")[0]);
+  const int colors = Number("colors");
+  if (!settable || colors < 8 || Number("pairs") < 9) return 0;
+  return colors >= 16 ? 16 : 8;
+}
+
+void WriteRaw(int fd, const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = write(fd, p, n);
     if (w <= 0) return;
@@ -75,32 +75,64 @@ void WriteRaw(int fd, const char* p) {
   }
 }
 
+void WriteRaw(int fd, const std::string& bytes) { WriteRaw(fd, bytes.data(), bytes.size()); }
+
 int TextWidth(const wchar_t* s) {
   int w = wcswidth(s, wcslen(s));
   return w < 0 ? int(wcslen(s)) : w;
 }
 
-// Ends curses on the screen and lets its streams go.
-void FreeScreen() {
-  State& s = S();
-  endwin();
-  delscreen(s.screen);
-  s.screen = nullptr;
-  fclose(s.out);
-  fclose(s.in);
-  s.out = s.in = nullptr;
-  s.cells.clear();
-  s.writer.Invalidate();
+// Wide text in the locale's encoding (the terminal's).
+std::string LocaleText(const wchar_t* s) {
+  std::string out;
+  std::mbstate_t state{};
+  char buf[MB_LEN_MAX];
+  for (; *s; ++s) {
+    size_t n = std::wcrtomb(buf, *s, &state);
+    if (n == size_t(-1)) out += '?';
+    else out.append(buf, n);
+  }
+  return out;
 }
 
-int Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
+// The terminal's size from the terminal itself, not from LINES/COLUMNS.
+void TakeSize(TermCaps* c) {
+  struct winsize ws {};
+  if (ioctl(S().out_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    c->rows = ws.ws_row;
+    c->cols = ws.ws_col;
+  }
+}
+
+// The modes a full-screen program needs: every byte as it comes (no line
+// editing, no signals from keys, no flow control, no echo), CR kept as CR,
+// output line ends as written.
+void EnterProgramModes(int fd) {
+  struct termios t;
+  if (tcgetattr(fd, &t) != 0) return;
+  t.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | BRKINT | PARMRK | ISTRIP);
+  t.c_oflag &= ~tcflag_t(ONLCR);
+  t.c_lflag &= ~tcflag_t(ISIG | ICANON | IEXTEN | ECHO);
+  t.c_lflag |= NOFLSH;
+  t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE)) | CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSADRAIN, &t);
+  S().program_modes = t;
+}
+
+// The alternate screen, the whole screen as the scroll region, plain
+// attributes, eight-bit input and no cursor.
+std::string TakeOverBytes(const TermCaps& c) {
+  return std::string(Cap("smcup")) + Expand(Cap("csr"), 0, c.rows - 1) + Cap("sgr0") + Cap("smam") + Cap("smm") +
+         Cap("civis");
+}
 
 // What the writer may use on this terminal.
 TermCaps Describe() {
   TermCaps c;
-  c.rows = LINES;
-  c.cols = COLS;
-  c.colors = !S().colors ? 0 : COLORS >= 16 ? 16 : 8;
+  TakeSize(&c);
+  c.colors = ColorCount();
   c.bce = Flag("bce");
   c.last_cell_scrolls = Flag("am") && !Flag("xenl");
   c.cup = Cap("cup"), c.home = Cap("home"), c.hpa = Cap("hpa"), c.vpa = Cap("vpa"), c.cuf = Cap("cuf"), c.cr = Cap("cr");
@@ -119,12 +151,8 @@ TermCaps Describe() {
   return c;
 }
 
-// Bytes of ours go behind whatever curses still holds.
 void Send(const std::string& bytes) {
-  State& s = S();
-  if (bytes.empty()) return;
-  std::fflush(s.out);
-  WriteRaw(s.out_fd, bytes.c_str());
+  if (!bytes.empty()) WriteRaw(S().out_fd, bytes);
 }
 
 constexpr char kMarginsOn[] = "\x1b[?69h";
@@ -133,116 +161,83 @@ constexpr char kMarginsOff[] = "\x1b[?69l";
 }  // namespace
 
 bool ScreenOpen(int in_fd, int out_fd, std::string* error) {
+  (void)in_fd;  // one terminal: its modes are set through the output
   State& s = S();
   const char* term = std::getenv("TERM");
   if (!term || !*term) {
     *error = "TERM is not set";
     return false;
   }
-  int ofd = dup(out_fd);
-  int ifd = dup(in_fd);
-  s.out = ofd >= 0 ? fdopen(ofd, "w") : nullptr;
-  s.in = ifd >= 0 ? fdopen(ifd, "r") : nullptr;
-  if (!s.out || !s.in) {
-    if (s.out) fclose(s.out); else if (ofd >= 0) close(ofd);
-    if (s.in) fclose(s.in); else if (ifd >= 0) close(ifd);
-    s.out = s.in = nullptr;
-    *error = "cannot use the terminal";
-    return false;
-  }
-  use_tioctl(TRUE);  // the size from the terminal itself, not from LINES/COLUMNS
-  s.screen = newterm(term, s.out, s.in);
-  if (!s.screen) {
-    fclose(s.out);
-    fclose(s.in);
-    s.out = s.in = nullptr;
+  int err = 0;
+  if (setupterm(term, out_fd, &err) != 0) {
     *error = std::string("unknown terminal type '") + term + "'";
     return false;
   }
-  set_term(s.screen);
   // A terminal that cannot place the cursor (dumb, a printing terminal)
   // would show a blank screen while the program runs on: it is as unusable
   // as an unknown one.
   if (Cap("cup")[0] == 0) {
-    FreeScreen();
+    del_curterm(cur_term);
     *error = std::string("unknown terminal type '") + term + "'";
     return false;
   }
-  // Until curses has once come back from an endwin it sends its output at
-  // every cursor move (a write per row of a frame): ended and resumed at
-  // once, it keeps a frame to a few writes. Before the colours are set up,
-  // the resumption leaves the terminal's palette alone.
-  endwin();
-  refresh();
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // the bytes are decoded by us, not by curses
-  meta(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  leaveok(stdscr, TRUE);
-  curs_set(0);
-  s.cursor_shown = false;
-  InitColors();
-  s.restore = std::string(Cap("rmkx")) + Cap("sgr0") + Cap("cnorm") + Cap("rmcup");
-  erase();
-  refresh();
-  // Application keypad mode: the keypad keys then send their own sequences.
-  // Written straight to the terminal, behind what curses has sent.
-  WriteRaw(out_fd, Cap("smkx"));
   s.out_fd = out_fd;
+  s.open = true;
+  EnterProgramModes(out_fd);
   s.writer = CellWriter(Describe());
+  s.restore = std::string(Cap("rmkx")) + Cap("sgr0") + Cap("cnorm") + Cap("rmcup");
+  // Application keypad mode: the keypad keys then send their own sequences.
+  Send(TakeOverBytes(s.writer.caps()) + Cap("smkx"));
+  s.cursor_shown = false;
   s.too_small = false;
   return true;
 }
 
 void ScreenClose() {
   State& s = S();
-  if (!s.screen) return;
-  if (s.writer.caps().margins) Send(kMarginsOff);  // CSI s saves the cursor again for whoever comes next
-  curs_set(1);
-  refresh();
-  WriteRaw(s.out_fd, Cap("rmkx"));
-  FreeScreen();
+  if (!s.open) return;
+  std::string bytes;
+  if (s.writer.caps().margins) bytes += kMarginsOff;  // CSI s saves the cursor again for whoever comes next
+  // The cursor on the bottom row, as a terminal without an alternate screen
+  // then goes on below what was drawn.
+  bytes += std::string(Cap("cnorm")) + Cap("rmkx") + Expand(Cap("cup"), s.writer.caps().rows - 1, 0) + Cap("sgr0") +
+           Cap("rmcup");
+  Send(bytes);
+  del_curterm(cur_term);
+  s.open = false;
+  s.cells.clear();
+  s.too_small_bytes.clear();
+  s.writer.Invalidate();
 }
 
-bool ScreenIsOpen() { return S().screen != nullptr; }
+bool ScreenIsOpen() { return S().open; }
 
 void ScreenResize(int rows, int cols) {
   State& s = S();
-  if (!s.screen) return;
-  resize_term(rows, cols);
-  clearok(curscr, TRUE);
-  erase();
-  s.writer.caps().rows = LINES;
-  s.writer.caps().cols = COLS;
+  if (!s.open) return;
+  s.writer.caps().rows = rows;
+  s.writer.caps().cols = cols;
   ScreenInvalidate();
 }
 
 void ScreenResume() {
   State& s = S();
-  if (!s.screen) return;
-  // Out, then in again as curses comes back from a stop of its own: the
-  // program's modes, the alternate screen, the cursor as it was.
-  endwin();
-  clearok(curscr, TRUE);
-  refresh();
-  WriteRaw(s.out_fd, Cap("smkx"));
-  if (s.writer.caps().margins) WriteRaw(s.out_fd, kMarginsOn);
+  if (!s.open) return;
+  // In again as after a stop: the program's modes, the alternate screen, the
+  // keypad mode and the margins, the cursor as it was.
+  EnterProgramModes(s.out_fd);
+  std::string bytes = TakeOverBytes(s.writer.caps()) + Cap("smkx");
+  if (s.writer.caps().margins) bytes += kMarginsOn;
+  Send(bytes);
   s.writer.LoseState();
   s.writer.Invalidate();
 }
 
-void ScreenInvalidate() {
-  State& s = S();
-  s.writer.Invalidate();
-  if (s.screen) clearok(curscr, TRUE);  // curses repaints all, not only what it thinks changed
-}
+void ScreenInvalidate() { S().writer.Invalidate(); }
 
 bool ScreenUseMargins() {
   State& s = S();
-  if (!s.screen || Cap("csr")[0] == 0) return false;
+  if (!s.open || Cap("csr")[0] == 0) return false;
   s.writer.caps().margins = true;
   Send(kMarginsOn);
   s.restore = kMarginsOff + s.restore;
@@ -251,9 +246,10 @@ bool ScreenUseMargins() {
 
 void ScreenDrawCells(const TermCell* cells, int rows) {
   State& s = S();
-  if (!s.screen) return;
-  if (s.too_small) {  // curses drew over everything
+  if (!s.open) return;
+  if (s.too_small) {  // the message is on the screen instead
     s.too_small = false;
+    s.too_small_bytes.clear();
     s.writer.LoseState();
     s.writer.Invalidate();
   }
@@ -262,21 +258,23 @@ void ScreenDrawCells(const TermCell* cells, int rows) {
 }
 
 void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols) {
-  if (!S().screen) return;
-  S().too_small = true;
-  erase();
+  State& s = S();
+  if (!s.open) return;
+  s.too_small = true;
   wchar_t need[80], english[80];
   swprintf(need, 80, L"%d x %d 以上にしてください", need_cols, need_rows);
   swprintf(english, 80, L"terminal too small: need %d x %d, now %d x %d", need_cols, need_rows, cols, rows);
   const wchar_t* message[] = {L"端末が小さすぎます", need, english};
+  std::string bytes = std::string(Cap("sgr0")) + Cap("clear");
   int y = rows / 2 - 1;
   if (y < 0) y = 0;
   for (const wchar_t* line : message) {
     if (y >= rows) break;
     int w = TextWidth(line);
     if (w > cols) continue;  // a line that does not fit is left out
-    mvaddwstr(y++, (cols - w) / 2, line);
+    bytes += Expand(Cap("cup"), y++, (cols - w) / 2) + LocaleText(line);
   }
+  s.too_small_bytes = bytes;
   ScreenInvalidate();
 }
 
@@ -288,15 +286,17 @@ void ScreenSetCursor(bool shown, int x, int y) {
 }
 
 void ScreenBell() {
-  if (S().screen) beep();
+  if (!S().open) return;
+  const char* ring = Cap("bel");
+  Send(ring[0] ? ring : Cap("flash"));
 }
 
 void ScreenUpdate() {
   State& s = S();
-  if (!s.screen) return;
+  if (!s.open) return;
   if (s.too_small) {
-    wnoutrefresh(stdscr);
-    doupdate();
+    Send(s.too_small_bytes);
+    s.too_small_bytes.clear();
     return;
   }
   if (s.cells.empty()) return;

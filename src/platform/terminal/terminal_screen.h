@@ -1,9 +1,9 @@
-// The terminal's screen: curses takes the terminal over and describes it;
-// the cells (as cell_glyphs.h renders them) are written by our own writer
-// (cell_writer.h), only what changed since the last update, colours as a
-// foreground on black (the bright variants where the terminal has sixteen
-// colours, as the machine's colours are full intensity). Curses draws only
-// the message of a terminal too small.
+// The terminal's screen: terminfo (of ncursesw) describes the terminal, and
+// this takes it over; the cells (as cell_glyphs.h renders them) are written
+// by our own writer (cell_writer.h), only what changed since the last update,
+// colours as a foreground on black (the bright variants where the terminal
+// has sixteen colours, as the machine's colours are full intensity). No
+// curses screen is made: it would keep three copies of the whole terminal.
 #pragma once
 #include <string>
 
@@ -19,7 +19,7 @@ bool ScreenOpen(int in_fd, int out_fd, std::string* error);
 void ScreenClose();
 bool ScreenIsOpen();
 
-// Terminal size changed: ncurses learns it; everything is drawn again.
+// Terminal size changed: everything is drawn again at the new size.
 void ScreenResize(int rows, int cols);
 // Forget what the terminal shows, so that the next draw writes every cell.
 void ScreenInvalidate();
@@ -43,8 +43,8 @@ void ScreenBell();
 void ScreenUpdate();
 
 // Bytes that put the terminal back into its normal modes (keypad, attributes,
-// cursor, main screen): written by the signal handlers, which cannot call
-// ncurses.
+// cursor, main screen): written by the signal handlers, which cannot build
+// them.
 std::string ScreenRestoreBytes();
 
 }  // namespace platform

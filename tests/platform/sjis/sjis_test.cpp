@@ -116,6 +116,8 @@ TEST(SjisUnicode, JisCodesAndSingleBytes) {
   };
   const JisCase jis_cases[] = {
       {0x3021, U'亜'}, {0x493D, U'表'}, {0x2421, U'ぁ'}, {0x2D21, U'①'},
+      {0x3022, U'唖'}, {0x3021, U'亜'},  // a row already made, a code asked again
+      {0x217E, U'◇'}, {0x7E21, 0},       // the last column and the last row
       {0x7921, U'纊'},  // NEC-selected IBM extension (EDh 40h)
       {0x2C24, 0},      // NEC line-drawing row: no CP932 character
       {0x2922, 0},      // unassigned row 9

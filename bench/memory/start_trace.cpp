@@ -1,0 +1,48 @@
+// Two starts of Zolix in the benchmarks' pty, each to its first complete
+// frame and out again by its quit keys, with a command put in front of
+// ZOL.EXE: the tracer that scripts/order_functions.sh runs it under. The first
+// start meets a new home (the tree is scanned), the second what the first
+// left (the tree file is checked), as most starts do.
+//
+//   start_trace ZOL.EXE [TRACER ARG...]
+#include <locale.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "file_managers.h"
+#include "home_fixture.h"
+#include "pty_run.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: start_trace ZOL.EXE [TRACER ARG...]\n");
+    return 2;
+  }
+  if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
+  std::vector<std::string> skipped;
+  zolbench::FileManager zol = zolbench::FileManagers(argv[1], {}, &skipped).front();
+  const std::filesystem::path dir = zolbench::RunDirectory("trace");
+  if (dir.empty()) return 2;
+  zolbench::MakeHome(dir);
+  zolbench::RunPlan plan = zolbench::FramePlan(zol, dir, zolbench::Answering::kXterm, 300, 500);
+  std::vector<std::string> traced(argv + 2, argv + argc);
+  traced.insert(traced.end(), plan.argv.begin(), plan.argv.end());
+  plan.argv = traced;
+  // A tracer runs the programs tens of times slower.
+  plan.timeout_ms = 120000;
+  plan.quit_ms = 60000;
+  for (const char* start : {"first", "second"}) {
+    const zolbench::RunResult r = zolbench::RunOnce(plan);
+    if (!r.framed) {
+      std::fprintf(stderr, "start_trace: %s start, no frame: %s\n%s\n", start, r.error.c_str(), r.screen.c_str());
+      return 1;
+    }
+    if (!r.ended) {
+      std::fprintf(stderr, "start_trace: %s start, it did not end after its quit keys\n", start);
+      return 1;
+    }
+  }
+  return 0;
+}
