@@ -54,13 +54,16 @@ std::string LauncherBlockStore::HandleArgument(bool restart) const {
   return std::to_string(h);
 }
 
-uint8_t* LauncherBlockStore::Map() {
+uint8_t* LauncherBlockStore::Map(size_t bytes) {
   if (ems_) {
-    for (uint16_t i = 0; i < pages_; ++i) {
+    const size_t wanted = std::min(size_, bytes);
+    const uint16_t pages = uint16_t(std::min<size_t>(pages_, (wanted + platform::kEmsPageSize - 1) / platform::kEmsPageSize));
+    for (uint16_t i = mapped_; i < pages; ++i) {
       if (platform::EmmMapPage(handle_, uint8_t(i), i) != platform::kEmsOk) {
         Unmap();
         return nullptr;
       }
+      mapped_ = uint16_t(i + 1);
     }
   }
   return platform::FarPtr(far_);
@@ -68,11 +71,12 @@ uint8_t* LauncherBlockStore::Map() {
 
 void LauncherBlockStore::Unmap() {
   if (ems_)
-    for (uint16_t i = 0; i < pages_; ++i) platform::EmmMapPage(handle_, uint8_t(i), platform::kEmsUnmap);
+    for (uint16_t i = 0; i < mapped_; ++i) platform::EmmMapPage(handle_, uint8_t(i), platform::kEmsUnmap);
+  mapped_ = 0;
 }
 
 bool LauncherBlockStore::ReadRequest(int16_t* request) {
-  const uint8_t* b = allocated_ ? Map() : nullptr;
+  const uint8_t* b = allocated_ ? Map(sizeof(zol::LauncherBlock)) : nullptr;
   if (!b) return false;
   *request = int16_t(b[0] | (b[1] << 8));
   Unmap();
@@ -80,7 +84,7 @@ bool LauncherBlockStore::ReadRequest(int16_t* request) {
 }
 
 bool LauncherBlockStore::WriteRequest(int16_t request) {
-  uint8_t* b = allocated_ ? Map() : nullptr;
+  uint8_t* b = allocated_ ? Map(sizeof(zol::LauncherBlock)) : nullptr;
   if (!b) return false;
   b[0] = uint8_t(request);
   b[1] = uint8_t(uint16_t(request) >> 8);
@@ -89,7 +93,7 @@ bool LauncherBlockStore::WriteRequest(int16_t request) {
 }
 
 bool LauncherBlockStore::ReadStartDir(std::string* dir) {
-  const uint8_t* b = allocated_ ? Map() : nullptr;
+  const uint8_t* b = allocated_ ? Map(sizeof(zol::LauncherBlock)) : nullptr;
   if (!b) return false;
   const char* text = reinterpret_cast<const char*>(b) + offsetof(zol::LauncherBlock, startDir);
   *dir = std::string(text, strnlen(text, zol::kStartDirSize));

@@ -48,8 +48,12 @@ class LauncherBlockStore {
   std::vector<std::string> ReadCommandList(uint16_t offset);
 
  private:
-  // Every page of the block mapped: its first byte; null when a page cannot be mapped.
-  uint8_t* Map();
+  // The pages that hold the block's first `bytes` mapped (every page by
+  // default): its first byte; null when a page cannot be mapped. The words
+  // read and written around each run of ZOLMAIN.EXE lie in page 0, so they
+  // map that page alone.
+  uint8_t* Map(size_t bytes = SIZE_MAX);
+  // Only the pages Map mapped.
   void Unmap();
 
   bool allocated_ = false;
@@ -58,6 +62,7 @@ class LauncherBlockStore {
   uint16_t pages_ = 0;
   uint32_t far_ = 0;
   size_t size_ = 0;
+  uint16_t mapped_ = 0;  // pages mapped into the frame now
 };
 
 // Take the command lines out of a block's bytes (pure, for tests).

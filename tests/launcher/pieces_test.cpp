@@ -4,7 +4,9 @@
 #include <sched.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,8 @@
 #include "launcher/pager.h"
 #include "launcher/spawn.h"
 #include "launcher_harness.h"
+#include "platform/emm/emm.h"
+#include "platform/memory/memory.h"
 #include "platform/sjis/sjis.h"
 
 namespace {
@@ -117,6 +121,44 @@ TEST(CommandList, EndsAtTheEmptyLineAndNeverRunsACutLine) {
     auto b = block(c.bytes, c.size);
     EXPECT_EQ(launcher::SplitCommandList(b.data(), b.size(), c.offset), c.lines) << c.what;
   }
+}
+
+// The words read and written around each run touch page 0 alone; a command
+// list that lies in a later page must still be read whole after them.
+TEST(LauncherBlock, WordsInPageZeroAndAListInALaterPage) {
+  char tmpl[] = "/tmp/zol-block-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  setenv("ZOL_EMM_DIR", (dir + "/emm").c_str(), 1);
+  {
+    launcher::LauncherBlockStore block;
+    ASSERT_EQ(block.Allocate(3), 0);
+    ASSERT_TRUE(block.ems());
+    const size_t listOffset = platform::kEmsPageSize + 0x40;  // in logical page 1
+    const std::string list("dir\0ver\0\0", 9);
+    const std::string start = "A:\\WORK";
+    ASSERT_EQ(platform::EmmMapPage(block.handle(), 0, 0), platform::kEmsOk);
+    ASSERT_EQ(platform::EmmMapPage(block.handle(), 1, 1), platform::kEmsOk);
+    uint8_t* frame = platform::FarPtr(platform::kEmsFrameFar);
+    std::memcpy(frame + offsetof(zol::LauncherBlock, startDir), start.c_str(), start.size() + 1);
+    std::memcpy(frame + listOffset, list.data(), list.size());
+    platform::EmmMapPage(block.handle(), 0, platform::kEmsUnmap);
+    platform::EmmMapPage(block.handle(), 1, platform::kEmsUnmap);
+
+    for (int16_t request : {zol::kRequestRunList, zol::kRequestQuit}) {
+      ASSERT_TRUE(block.WriteRequest(request));
+      int16_t read = 0;
+      ASSERT_TRUE(block.ReadRequest(&read));
+      EXPECT_EQ(read, request);
+      std::string startDir;
+      ASSERT_TRUE(block.ReadStartDir(&startDir));
+      EXPECT_EQ(startDir, start);
+      EXPECT_EQ(block.ReadCommandList(uint16_t(listOffset)), (std::vector<std::string>{"dir", "ver"}));
+    }
+    block.Free();
+    EXPECT_FALSE(block.WriteRequest(zol::kRequestQuit));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Pager, TextIsUtf8WhenValidElseShiftJis) {

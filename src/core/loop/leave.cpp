@@ -20,7 +20,8 @@ void LeaveForLauncher(bool stayHere) {
   platform::ConsoleWrite("\x1b[>1l");
   ShowCursor(1);
 
-  LauncherAccess access(LauncherAccess::kAllPages);
+  // The saved screen lies past page 0; without it only the block's words are touched.
+  LauncherAccess access(Cfg().TextBackup ? LauncherAccess::kAllPages : LauncherAccess::kFirstPage);
   LauncherBlock* lb = Launcher();
   if (Cfg().TextBackup)
     RestoreRect(0, 0, 79, int16_t(g_Panel.screenRows - 1), reinterpret_cast<const uint8_t*>(lb) + kLbSavedScreenOff);
