@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <utility>
@@ -177,8 +178,10 @@ TEST(TerminalE2E, WithoutATerminalKeysComeFromTheScriptAndTheirEndEndsTheProgram
   }
 }
 
-// The fixture on a pseudo-terminal of our own, as a child in its own session.
-pid_t StartOnPty(platform::PtyTerminal& pty) {
+// The fixture on a pseudo-terminal of our own, as a child in its own session,
+// with a cache of its own: a terminal type some other run found silent must
+// not make this one skip the wait for its answers.
+pid_t StartOnPty(platform::PtyTerminal& pty, const std::string& cache) {
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -188,6 +191,7 @@ pid_t StartOnPty(platform::PtyTerminal& pty) {
     dup2(pty.slave(), 2);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     unsetenv("ZOL_KEYS");
     unsetenv("ZOL_KEYS_FD");
     unsetenv("ZOL_TERMINAL");
@@ -227,7 +231,10 @@ TEST(TerminalE2E, TheTerminalIsGivenBackOnEveryWayOut) {
   for (const Case& c : cases) {
     platform::PtyTerminal pty(25, 80, true);
     ASSERT_TRUE(pty.ok());
-    pid_t pid = StartOnPty(pty);
+    const std::filesystem::path cache = std::filesystem::path(::testing::TempDir()) /
+                                        ("terminal-e2e-cache-" + std::to_string(getpid()));
+    std::filesystem::remove_all(cache);
+    pid_t pid = StartOnPty(pty, cache.string());
     ASSERT_GT(pid, 0);
     bool drawn = false;
     for (int i = 0; i < 400 && !drawn; ++i) {
@@ -257,6 +264,7 @@ TEST(TerminalE2E, TheTerminalIsGivenBackOnEveryWayOut) {
     struct termios modes;
     tcgetattr(pty.master(), &modes);
     EXPECT_TRUE((modes.c_lflag & ICANON) && (modes.c_lflag & ECHO)) << c.way << ": line mode back";
+    std::filesystem::remove_all(cache);
   }
 }
 
