@@ -26,6 +26,8 @@ void CheckEvents(const std::vector<InputEvent>& events) {
       case InputEvent::kShift:
       case InputEvent::kKittyFlags:
       case InputEvent::kDeviceAttributes: break;
+      // A DECRQM answer names a mode; its state is the terminal's to say.
+      case InputEvent::kModeReport: FUZZ_CHECK(e.code > 0); break;
       default: FUZZ_CHECK(!"an event of no known kind");
     }
   }
