@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "file_managers.h"
+#include "../common/stats.h"
 #include "home_fixture.h"
 #include "split_list.h"
 #include "pty_run.h"
@@ -46,6 +47,7 @@ using zolbench::MakeHome;
 using zolbench::RunResult;
 using zolbench::RunPlan;
 using zolbench::VtScreen;
+using zolbench::Median;
 
 
 struct Config {
@@ -58,13 +60,6 @@ struct Config {
 
 RunPlan PlanFor(const Config& c, int quiet_ms, int settle_ms) {
   return zolbench::FramePlan(*c.program, c.dir, c.answering, quiet_ms, settle_ms);
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 struct Summary {

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <list>
 #include <queue>
@@ -99,24 +96,11 @@ std::list<KeptOrder>& Kept() {
 }
 
 int SlotDir() {
-  static int fd = -2;
-  static std::string for_base;
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string base = std::string(xdg ? xdg : "") + '\n' + (home ? home : "");
-  if (fd == -2 || base != for_base) {
-    if (fd >= 0) close(fd);
-    fd = OpenSlotOrderDir();
-    for_base = base;
-    Kept().clear();
-  }
+  static DirRecords records("zol/slots");
+  bool moved = false;
+  const int fd = records.Fd(&moved);
+  if (moved) Kept().clear();  // the orders kept were another cache's
   return fd;
-}
-
-std::string FileName(const struct stat& dir) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%" PRIxMAX "-%" PRIxMAX, uintmax_t(dir.st_dev), uintmax_t(dir.st_ino));
-  return name;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -165,7 +149,7 @@ KeptOrder* Load(const struct stat& dir) {
   const int d = SlotDir();
   if (d < 0) return nullptr;
   auto& kept = Kept();
-  const std::string name = FileName(dir);
+  const std::string name = DirRecords::NameOf(dir);
   struct stat file;
   if (fstatat(d, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
     kept.remove_if([&](const KeptOrder& k) { return k.dev == dir.st_dev && k.ino == dir.st_ino; });
@@ -267,7 +251,7 @@ void Change(int dirfd, const std::string& record, const std::function<void(Slots
   KeptOrder* k = Load(dir);
   if (!k) return;
   const int d = SlotDir();
-  const std::string name = FileName(dir);
+  const std::string name = DirRecords::NameOf(dir);
   if (k->clean_end && k->records < std::max(kMinRecords, k->slots.slot_of.size())) {
     edit(&k->slots);
     const Appended a = Append(d, name, record, k);
@@ -290,7 +274,7 @@ void Change(int dirfd, const std::string& record, const std::function<void(Slots
 
 bool HasSlotOrder(const struct stat& dir) {
   const int d = SlotDir();
-  return d >= 0 && faccessat(d, FileName(dir).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+  return d >= 0 && faccessat(d, DirRecords::NameOf(dir).c_str(), F_OK, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool OrderBySlots(const struct stat& dir, HostItems* items) {
@@ -323,7 +307,7 @@ void SlotsBeforeChange(int dirfd) {
   names.reserve(items.size());
   for (auto& item : items) names.push_back(std::move(item.first));
   struct stat file;
-  WriteWhole(d, FileName(dir), std::move(names), &file);
+  WriteWhole(d, DirRecords::NameOf(dir), std::move(names), &file);
 }
 
 void SlotArrived(int dirfd, const std::string& host) {

@@ -69,11 +69,11 @@ int OpenTreeCacheDir(std::string* path) {
   return OpenUserCacheDirectory(kCacheBelow);
 }
 
-int OpenSlotOrderDir() { return OpenUserCacheDirectory("zol/slots"); }
-
-int DirRecords::Fd() {
+int DirRecords::Fd(bool* moved) {
   const std::string base = UserCacheBase();
-  if (fd_ == -2 || base != for_base_) {
+  const bool reopen = fd_ == -2 || base != for_base_;
+  if (moved) *moved = reopen;
+  if (reopen) {
     if (fd_ >= 0) close(fd_);
     fd_ = base.empty() ? -1 : OpenWorkDirectory(base, below_);
     for_base_ = base;

@@ -30,18 +30,17 @@ std::string WorkFileHostPath(const std::string& root, std::string_view canon);
 // or -1 with errno (EPERM: it or its base fails the checks). *path tells
 // which directory it is.
 int OpenTreeCacheDir(std::string* path = nullptr);
-// The same for the directories' slot orders (zol/slots).
-int OpenSlotOrderDir();
 
-// A cache directory of records kept per host directory (zol/attrs): opened
-// once and kept open, and opened again when the user's cache moves
-// (XDG_CACHE_HOME or HOME changed). -1 without a usable one.
+// A cache directory of records kept per host directory (zol/attrs,
+// zol/slots): opened once and kept open, and opened again when the user's
+// cache moves (XDG_CACHE_HOME or HOME changed; *moved tells so). -1 without a
+// usable one.
 class DirRecords {
  public:
   explicit DirRecords(const char* below) : below_(below) {}
   DirRecords(const DirRecords&) = delete;
   DirRecords& operator=(const DirRecords&) = delete;
-  int Fd();
+  int Fd(bool* moved = nullptr);
   // The name of the record of the directory `dir` (its fstat): its device and inode.
   static std::string NameOf(const struct stat& dir);
 
