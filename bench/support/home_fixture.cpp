@@ -2,12 +2,18 @@
 
 #include "../common/home_tree.h"
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace zolbench {
 
@@ -47,6 +53,27 @@ void MakeFixture(const fs::path& dir, int files) {
   }
 }
 
+// Runtime directories made on /dev/shm, removed when the benchmark ends.
+std::vector<fs::path>& RuntimeDirectories() {
+  static std::vector<fs::path> made;
+  return made;
+}
+
+void RemoveRuntimeDirectories() {
+  std::error_code ec;
+  for (const fs::path& d : RuntimeDirectories()) fs::remove_all(d, ec);
+}
+
+// A login's runtime directory is a tmpfs (the session manager mounts one
+// per user), and Zolix keeps its EMS handles there; /tmp is often a disk.
+// So the homes' runtime directories go to /dev/shm when it is a tmpfs,
+// named after the home, and into the home otherwise.
+fs::path RuntimeDirectory(const fs::path& dir) {
+  struct statfs shm {};
+  if (statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC) return dir / "run";
+  return fs::path("/dev/shm") / (dir.parent_path().filename().string() + "-" + dir.filename().string());
+}
+
 }  // namespace
 
 fs::path RunDirectory(const std::string& tag) {
@@ -59,8 +86,18 @@ fs::path RunDirectory(const std::string& tag) {
 }
 
 void MakeHome(const fs::path& dir, int homeDirs, int files) {
-  for (const char* sub : {"home", "run", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
-  fs::permissions(dir / "run", fs::perms::owner_all);
+  for (const char* sub : {"home", "cache", "config", "data", "state"}) fs::create_directories(dir / sub);
+  const fs::path run = RuntimeDirectory(dir);
+  fs::create_directories(run);
+  fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+  if (run != dir / "run") {
+    // The list exists before the clean-up is registered, so that it is
+    // destroyed only after the clean-up has run.
+    std::vector<fs::path>& made = RuntimeDirectories();
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(RemoveRuntimeDirectories); });
+    made.push_back(run);
+  }
   MakeFixture(dir / "home" / "files", files);
   if (homeDirs > 0) zolbench::MakeHomeTree(dir / "home", homeDirs);
 }
@@ -78,12 +115,11 @@ std::vector<std::string> Environment(const fs::path& dir) {
           "LANG=C.UTF-8",
           "LC_ALL=C.UTF-8",
           "HOME=" + (dir / "home").string(),
-          "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+          "XDG_RUNTIME_DIR=" + RuntimeDirectory(dir).string(),
           "XDG_CACHE_HOME=" + (dir / "cache").string(),
           "XDG_CONFIG_HOME=" + (dir / "config").string(),
           "XDG_DATA_HOME=" + (dir / "data").string(),
-          "XDG_STATE_HOME=" + (dir / "state").string(),
-          "ZOL_EMM_DIR=" + (dir / "emm").string()};
+          "XDG_STATE_HOME=" + (dir / "state").string()};
 }
 
 }  // namespace zolbench

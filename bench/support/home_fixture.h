@@ -1,5 +1,6 @@
 // The home-like fixture the whole-program timings share: a private home
-// (its XDG and EMS directories) holding 300 files and 8 directories as
+// (its XDG directories; the runtime one, which holds the EMS handles, on a
+// tmpfs as a login's is) holding 300 files and 8 directories as
 // home/files, the environment a program runs with there, and the test of a
 // complete frame (enough rows naming fixture files).
 #pragma once
