@@ -1,7 +1,7 @@
 // How much a file manager costs while it waits for a key: CPU time and
 // wake-ups (voluntary context switches) per second over a quiet interval,
 // read from /proc, for ZOLMAIN.EXE under the launcher (also with the macro
-// list shown) and for a peer file manager, each in an 80 x 25 tmux window
+// list shown, and with the quit dialog left open) and for a peer file manager, each in an 80 x 25 tmux window
 // of its own.
 //
 //   idle_bench [--seconds N] [--peer NAME]
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   std::srand(unsigned(std::time(nullptr)));
 
   const std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
-  Idle zolIdle, listIdle;
+  Idle zolIdle, listIdle, dialogIdle;
   fs::path zolDir = MakeDir("zol");
   {
     Window w(zolDir, "cd " + Quote((zolDir / "home").string()) + " && " + Environment(zolDir) + Quote(zol));
@@ -157,12 +157,21 @@ int main(int argc, char** argv) {
           std::this_thread::sleep_for(std::chrono::seconds(1));
           listIdle = Measure(pid, seconds, ticks);
         }
+        // A dialog waits for its answer in the key reader's own loop.
+        w.Tmux("send-keys -t idle F12");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        w.Tmux("send-keys -t idle Escape");
+        if (w.WaitFor("終了しますか", 5)) {
+          std::this_thread::sleep_for(std::chrono::seconds(1));
+          dialogIdle = Measure(pid, seconds, ticks);
+        }
       }
     }
   }  // the window's server goes before its directory
   fs::remove_all(zolDir);
   Report("ZOLMAIN.EXE", zolIdle, seconds);
   Report("  macro list", listIdle, seconds);
+  Report("  quit dialog", dialogIdle, seconds);
 
   if (peer.empty()) {
     std::printf("no peer file manager (mc, vifm, nnn) installed: nothing to compare with\n");

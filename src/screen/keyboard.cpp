@@ -8,8 +8,11 @@ KeyRecorder g_KeyRecorder;
 
 namespace {
 
-// How long one wait for input may sleep before the shift state is read again.
-constexpr int kWaitSliceMs = 20;
+// How long one wait for input may sleep. A key ends it at once and the
+// shift state is read again with it, so the slice only bounds how long the
+// loop goes unchecked: a dialog left open wakes the program once a minute,
+// not fifty times a second.
+constexpr int kWaitSliceMs = 60000;
 
 // The replayed key, or 0 when playback is not running or has just ended.
 uint16_t NextReplayed(uint16_t* shift) {
@@ -53,8 +56,7 @@ uint16_t ReadKey(uint16_t* shift, int mode) {
     *shift = platform::KbdShiftState();
     if (platform::KbdPeek() != 0) break;
     if (mode == kKeyPoll) return 0;
-    // Sleep in the input source instead of spinning; the loop still reads
-    // the shift state again after every slice.
+    // Sleep in the input source instead of spinning.
     platform::KbdWait(kWaitSliceMs);
   }
 
