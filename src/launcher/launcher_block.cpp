@@ -15,8 +15,7 @@ int LauncherBlockStore::Allocate(uint16_t ems_pages) {
   Free();
   uint16_t want = std::min<uint16_t>(ems_pages, kMaxLauncherPages);
   // Handles of launchers that were killed would fill the driver in time.
-  if (want > 0 && platform::EmmPresent()) platform::EmmFreeAbandoned();
-  if (want > 0 && platform::EmmPresent() && platform::EmmAllocate(want, &handle_) == platform::kEmsOk) {
+  if (want > 0 && platform::EmmPresent() && platform::EmmAllocateReclaiming(want, &handle_) == platform::kEmsOk) {
     ems_ = true;
     pages_ = want;
     far_ = platform::kEmsFrameFar;
