@@ -114,7 +114,7 @@ bool Launcher::StartZolmain(bool restart, int* status) {
   // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
   std::string host;
   if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");
-  ProgramRun run = RunProgram(zolmain_, argv);
+  ProgramRun run = RunProgram(zolmain_, argv, true);
   RestoreTerminalMode();
   if (!run.started) {
     Report(zolmain_ + " を起動できません (" + std::strerror(run.error) + ")。");
