@@ -64,8 +64,9 @@ class OnThisProcessor {
 };
 
 // A program that said its run is over and is still being taken apart by
-// the kernel: reaped before the next program starts, or by the system when
-// the launcher has ended first.
+// the kernel: reaped when the next program starts (waited for before the
+// next one that may say so), or by the system when the launcher has ended
+// first.
 pid_t g_ended_unreaped = 0;
 
 void OnChild(int) {}
@@ -153,7 +154,9 @@ struct EndWord {
 
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& argv, bool told_end) {
   ProgramRun run;
-  ReapEndedProgram();
+  // A command may start while the file manager's process is still being
+  // taken apart; the next file manager only once it has gone.
+  ReapEndedProgram(told_end);
   std::fflush(nullptr);  // our own messages come before the program's output
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -227,11 +230,12 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
   return run;
 }
 
-void ReapEndedProgram() {
+void ReapEndedProgram(bool wait) {
   if (g_ended_unreaped <= 0) return;
-  while (waitpid(g_ended_unreaped, nullptr, 0) < 0 && errno == EINTR) {
+  pid_t got;
+  while ((got = waitpid(g_ended_unreaped, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
   }
-  g_ended_unreaped = 0;
+  if (got != 0) g_ended_unreaped = 0;
 }
 
 std::string DescribeStatus(int status) {

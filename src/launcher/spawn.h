@@ -20,9 +20,9 @@ struct ProgramRun {
 // exit code, and the process is reaped later (ReapEndedProgram).
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& argv, bool told_end = false);
 
-// Reaps the program that said its run was over, when there is one (done
-// before every start of another).
-void ReapEndedProgram();
+// Reaps the program that said its run was over, when there is one and (or
+// without `wait`, if) it has gone; done as every program starts.
+void ReapEndedProgram(bool wait);
 
 // "Interrupted" / "Segmentation fault" ... for a wait status, or "exit code N".
 std::string DescribeStatus(int status);

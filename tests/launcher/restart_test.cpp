@@ -185,20 +185,19 @@ TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
 }
 
 // A run that has said it is over is not waited for: the launcher gives its
-// handle back and ends (or goes on to the next run, which it starts only
-// once the last one has gone) while that process is still there.
+// handle back and ends, or runs the commands handed over, while that process
+// is still there; the next run starts only once it has gone.
 TEST_F(World, ARunThatSaidItIsOverIsNotWaitedFor) {
   for (bool restart : {false, true}) {
-    SCOPED_TRACE(restart ? "then a restart" : "quit");
+    SCOPED_TRACE(restart ? "commands, then a restart" : "quit");
     std::remove((fx_ + "/count").c_str());
-    Step(1, restart ? "request -2\nlinger\n" : "linger\n");
+    Step(1, restart ? "request -2\nline ARGDUMP one\nlinger\n" : "linger\n");
     int pid = Start();
     if (restart) {
-      // The second run waits until the first has gone.
-      for (int i = 0; i < 500 && !PathExists(fx_ + "/pid-1"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int i = 0; i < 500 && Dumps().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(Dumps().size(), 1u) << "the command ran while the run that handed it over was still there";
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      EXPECT_EQ(Runs(), 1);
+      EXPECT_EQ(Runs(), 1) << "the next run waits until the last has gone";
       pid_t lingering = 0;
       std::ifstream(fx_ + "/pid-1") >> lingering;
       ASSERT_GT(lingering, 0);
