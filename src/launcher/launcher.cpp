@@ -25,6 +25,7 @@
 #include "launcher/terminal_mode.h"
 #include "launcher/user_copy_start.h"
 #include "platform/dos/dos.h"
+#include "platform/hostfile/hostfile.h"
 #include "platform/sjis/sjis.h"
 
 namespace launcher {
@@ -113,7 +114,7 @@ bool Launcher::StartZolmain(bool restart, int* status) {
   // ZOLMAIN.EXE works on DOS paths; its host directory is only kept tidy.
   std::string host;
   if (CurrentHostDir(&host) != 0 || !Enter(host)) Enter("/");
-  ProgramRun run = RunProgram(zolmain_, argv);
+  ProgramRun run = RunProgram(zolmain_, argv, true);
   RestoreTerminalMode();
   if (!run.started) {
     Report(zolmain_ + " を起動できません (" + std::strerror(run.error) + ")。");
@@ -206,7 +207,8 @@ int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
   // other categories are never used here, and each would map its locale data.
   std::setlocale(LC_CTYPE, "");
   std::setlocale(LC_MESSAGES, "");
-  StartUserCopy(argv);
+  const std::string self = platform::OwnExecutablePath();
+  StartUserCopy(self, argv);
   LauncherOptions options;
   std::string error;
   if (ParseOptions(argc, argv, &options, &error) != 0) {
@@ -218,7 +220,7 @@ int LauncherMain(int argc, char** argv, const LauncherSettings& settings) {
     return 0;
   }
   SetReportBell(settings.BeepFlg != 0);
-  std::string program_dir = OwnProgramDir();
+  std::string program_dir = OwnProgramDir(self);
   if (program_dir.empty()) {
     Report("cannot find the program directory (/proc/self/exe)");
     return 1;

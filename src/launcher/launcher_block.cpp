@@ -15,8 +15,7 @@ int LauncherBlockStore::Allocate(uint16_t ems_pages) {
   Free();
   uint16_t want = std::min<uint16_t>(ems_pages, kMaxLauncherPages);
   // Handles of launchers that were killed would fill the driver in time.
-  if (want > 0 && platform::EmmPresent()) platform::EmmFreeAbandoned();
-  if (want > 0 && platform::EmmPresent() && platform::EmmAllocate(want, &handle_) == platform::kEmsOk) {
+  if (want > 0 && platform::EmmPresent() && platform::EmmAllocateReclaiming(want, &handle_) == platform::kEmsOk) {
     ems_ = true;
     pages_ = want;
     far_ = platform::kEmsFrameFar;
@@ -29,13 +28,8 @@ int LauncherBlockStore::Allocate(uint16_t ems_pages) {
     size_ = platform::kLauncherConvSize;
   }
   allocated_ = true;
-  uint8_t* block = Map();
-  if (!block) {
-    Free();
-    return -1;
-  }
-  std::memset(block, 0, size_);
-  Unmap();
+  // The driver's pages read as zeros; conventional memory is cleared here.
+  if (!ems_) std::memset(platform::FarPtr(far_), 0, size_);
   return 0;
 }
 
@@ -56,8 +50,14 @@ std::string LauncherBlockStore::HandleArgument(bool restart) const {
 
 uint8_t* LauncherBlockStore::Map(size_t bytes) {
   if (ems_) {
+    // Pages mapped before stay mapped; the handle must still be there.
+    uint16_t pages = 0;
+    if (mapped_ > 0 && platform::EmmHandlePages(handle_, &pages) != platform::kEmsOk) {
+      Unmap();
+      return nullptr;
+    }
     const size_t wanted = std::min(size_, bytes);
-    const uint16_t pages = uint16_t(std::min<size_t>(pages_, (wanted + platform::kEmsPageSize - 1) / platform::kEmsPageSize));
+    pages = uint16_t(std::min<size_t>(pages_, (wanted + platform::kEmsPageSize - 1) / platform::kEmsPageSize));
     for (uint16_t i = mapped_; i < pages; ++i) {
       if (platform::EmmMapPage(handle_, uint8_t(i), i) != platform::kEmsOk) {
         Unmap();
@@ -79,7 +79,6 @@ bool LauncherBlockStore::ReadRequest(int16_t* request) {
   const uint8_t* b = allocated_ ? Map(sizeof(zol::LauncherBlock)) : nullptr;
   if (!b) return false;
   *request = int16_t(b[0] | (b[1] << 8));
-  Unmap();
   return true;
 }
 
@@ -88,7 +87,6 @@ bool LauncherBlockStore::WriteRequest(int16_t request) {
   if (!b) return false;
   b[0] = uint8_t(request);
   b[1] = uint8_t(uint16_t(request) >> 8);
-  Unmap();
   return true;
 }
 
@@ -97,16 +95,13 @@ bool LauncherBlockStore::ReadStartDir(std::string* dir) {
   if (!b) return false;
   const char* text = reinterpret_cast<const char*>(b) + offsetof(zol::LauncherBlock, startDir);
   *dir = std::string(text, strnlen(text, zol::kStartDirSize));
-  Unmap();
   return true;
 }
 
 std::vector<std::string> LauncherBlockStore::ReadCommandList(uint16_t offset) {
   const uint8_t* b = allocated_ ? Map() : nullptr;
   if (!b) return {};
-  std::vector<std::string> lines = SplitCommandList(b, size_, offset);
-  Unmap();
-  return lines;
+  return SplitCommandList(b, size_, offset);
 }
 
 std::vector<std::string> SplitCommandList(const uint8_t* block, size_t size, size_t offset) {

@@ -49,11 +49,13 @@ class LauncherBlockStore {
 
  private:
   // The pages that hold the block's first `bytes` mapped (every page by
-  // default): its first byte; null when a page cannot be mapped. The words
-  // read and written around each run of ZOLMAIN.EXE lie in page 0, so they
-  // map that page alone.
+  // default): its first byte; null when a page cannot be mapped or the
+  // handle has gone. The words read and written around each run of
+  // ZOLMAIN.EXE lie in page 0, so they map that page alone. Mapped pages
+  // stay mapped in the launcher's own frame until the block is freed, so
+  // each run costs a look at the handle instead of a map and an unmap.
   uint8_t* Map(size_t bytes = SIZE_MAX);
-  // Only the pages Map mapped.
+  // Only the pages Map mapped (when the block is freed).
   void Unmap();
 
   bool allocated_ = false;

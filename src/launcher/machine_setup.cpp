@@ -30,11 +30,7 @@ void EnterStartDirectory() {
 
 }  // namespace
 
-std::string OwnProgramDir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "";
-  std::string self(buf, size_t(n));
+std::string OwnProgramDir(const std::string& self) {
   size_t slash = self.find_last_of('/');
   return slash == std::string::npos ? "" : self.substr(0, slash == 0 ? 1 : slash);
 }

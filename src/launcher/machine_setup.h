@@ -8,8 +8,9 @@
 
 namespace launcher {
 
-// The directory that holds ZOL.EXE (through /proc/self/exe); "" if unknown.
-std::string OwnProgramDir();
+// The directory that holds ZOL.EXE, from its path (`self`, through
+// /proc/self/exe); "" if unknown.
+std::string OwnProgramDir(const std::string& self);
 
 // 0, or -1 with *error (English) when the machine cannot be set up.
 int SetUpMachine(const std::string& program_dir, const std::vector<std::string>& drive_options,

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace launcher {
 namespace {
@@ -14,6 +15,12 @@ namespace {
 bool g_saved = false;
 termios g_mode;
 
+// The parts of a mode that a program can change.
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b);
+}
 
 winsize Size() {
   winsize ws{};
@@ -33,8 +40,14 @@ void SaveTerminalMode() {
 }
 
 void RestoreTerminalMode() {
-  if (g_saved) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_mode);
+  if (!g_saved) return;
+  // A program that ended well has put the mode back itself: one look then
+  // instead of a drain and a set.
+  termios now;
+  if (tcgetattr(STDIN_FILENO, &now) == 0 && SameMode(now, g_mode)) return;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &g_mode);
 }
+
 
 void ResetTerminalAfterCrash() {
   RestoreTerminalMode();

@@ -33,8 +33,7 @@ const char kKeepInstalled[] = "インストールされたプログラムで起�
 
 }  // namespace
 
-void StartUserCopy(char** argv) {
-  const std::string self = platform::OwnExecutablePath();
+void StartUserCopy(const std::string& self, char** argv) {
   if (self.empty()) return;
   const std::string installed = platform::HostDirOf(self);
   if (platform::HostDirWritable(installed)) return;  // not an installed program directory

@@ -4,10 +4,12 @@
 // installed now. After an upgrade it has ZOLCUST.EXE rebuild the copy first;
 // when that fails the installed programs run, with the reason shown.
 #pragma once
+#include <string>
 
 namespace launcher {
 
-// Returns only when the installed programs are to run.
-void StartUserCopy(char** argv);
+// `self`: this ZOL.EXE's own path. Returns only when the installed programs
+// are to run.
+void StartUserCopy(const std::string& self, char** argv);
 
 }  // namespace launcher

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,14 @@ TEST(LauncherBlock, WordsInPageZeroAndAListInALaterPage) {
       EXPECT_EQ(startDir, start);
       EXPECT_EQ(block.ReadCommandList(uint16_t(listOffset)), (std::vector<std::string>{"dir", "ver"}));
     }
+    // The pages stay mapped between runs, but a handle that has gone is
+    // still told.
+    const std::string pages = dir + "/emm/" + std::to_string(block.handle()) + ".pages";
+    ASSERT_EQ(std::rename(pages.c_str(), (pages + ".gone").c_str()), 0);
+    int16_t read = 0;
+    EXPECT_FALSE(block.ReadRequest(&read));
+    EXPECT_FALSE(block.WriteRequest(zol::kRequestQuit));
+    ASSERT_EQ(std::rename((pages + ".gone").c_str(), pages.c_str()), 0);
     block.Free();
     EXPECT_FALSE(block.WriteRequest(zol::kRequestQuit));
   }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "launcher_harness.h"
@@ -179,6 +181,40 @@ TEST_F(World, TerminationSignalIsPassedOnAndTheHandleFreed) {
     EXPECT_EQ(f.ExitCode(), 128 + sig);
     EXPECT_EQ(Runs(), 1);
     EXPECT_TRUE(EmsHandleFiles().empty());
+  }
+}
+
+// A run that has said it is over is not waited for: the launcher gives its
+// handle back and ends, or runs the commands handed over, while that process
+// is still there; the next run starts only once it has gone.
+TEST_F(World, ARunThatSaidItIsOverIsNotWaitedFor) {
+  for (bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "commands, then a restart" : "quit");
+    std::remove((fx_ + "/count").c_str());
+    Step(1, restart ? "request -2\nline ARGDUMP one\nlinger\n" : "linger\n");
+    int pid = Start();
+    if (restart) {
+      for (int i = 0; i < 500 && Dumps().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(Dumps().size(), 1u) << "the command ran while the run that handed it over was still there";
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      EXPECT_EQ(Runs(), 1) << "the next run waits until the last has gone";
+      pid_t lingering = 0;
+      std::ifstream(fx_ + "/pid-1") >> lingering;
+      ASSERT_GT(lingering, 0);
+      kill(lingering, SIGKILL);
+    }
+    Finished f = Wait(pid);
+    EXPECT_EQ(f.ExitCode(), 0) << f.err;
+    EXPECT_TRUE(EmsHandleFiles().empty());
+    EXPECT_EQ(Runs(), restart ? 2 : 1);
+    if (!restart) {
+      pid_t lingering = 0;
+      std::ifstream(fx_ + "/pid-1") >> lingering;
+      ASSERT_GT(lingering, 0);
+      EXPECT_EQ(kill(lingering, 0), 0) << "the run that said it was over is still there";
+      kill(lingering, SIGKILL);
+    }
+    std::remove((fx_ + "/pid-1").c_str());
   }
 }
 

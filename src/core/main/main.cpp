@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "core/loop/entry.h"
+#include "platform/memory/run_end.h"
 
 int main(int argc, char** argv) {
   const int code = zol::ZolMain(argc, argv);
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   // names and attributes (thousands of entries) go with the process instead
   // of being taken apart one by one while the user waits for the prompt.
   std::fflush(nullptr);
-  std::_Exit(code);
+  // The launcher goes on as soon as it has the word, while the process is
+  // still being taken apart.
+  platform::EndRun(code);
 #endif
 }

@@ -40,8 +40,12 @@ bool EmmPresent();
 // The directory of the handles (created 0700 on first use); "" without a driver.
 std::string EmmDirectory();
 
-// 43h: allocate `pages` pages. Status; *handle set on success.
+// 43h: allocate `pages` pages, which read as zeros. Status; *handle set on
+// success.
 uint8_t EmmAllocate(uint16_t pages, uint16_t* handle);
+// EmmFreeAbandoned, then 43h, under one hold of the lock (what a launcher
+// does as it starts).
+uint8_t EmmAllocateReclaiming(uint16_t pages, uint16_t* handle);
 // 44h: map logical page `logical` of `handle` at physical page 0-3; kEmsUnmap unmaps.
 uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical);
 // 45h: free a handle and its pages.

@@ -1,7 +1,9 @@
 // Inside the driver: the handle directory and its files. Handle N keeps its
 // pages in "N.pages" (N x 16 KiB), its name in "N.name" (8 bytes) and, while
-// its owner holds it, "N.held" (the pages file's inode number); "lock"
-// serialises allocation, freeing and naming between processes.
+// its owner holds it, "N.held" (the pages file's inode number; 0 once freed);
+// "spare.0" to "spare.3" are emptied pages files of freed handles, kept for
+// the next allocation; "lock" serialises allocation, freeing and naming
+// between processes.
 #pragma once
 #include <sys/stat.h>
 
