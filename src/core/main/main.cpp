@@ -5,6 +5,7 @@
 #include "platform/memory/run_end.h"
 
 int main(int argc, char** argv) {
+  platform::HoldRunEnd();
   const int code = zol::ZolMain(argc, argv);
 #ifdef __SANITIZE_ADDRESS__
   return code;  // the leak check runs at the normal end

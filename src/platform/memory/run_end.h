@@ -10,6 +10,10 @@ namespace platform {
 
 constexpr char kRunEndVariable[] = "ZOL_RUN_END_FD";
 
+// Takes the pipe out of the environment and closes it on exec, so that
+// only this process can say its run is over; at the start, before anything
+// is spawned. SayRunOver does it too when it was not done.
+void HoldRunEnd();
 // Says `code` to the launcher (nothing without a launcher that listens).
 void SayRunOver(int code);
 // Says `code` and ends the process with it, without running anything more
