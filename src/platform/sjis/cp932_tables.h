@@ -21,11 +21,13 @@ constexpr int kTrailFirst = 0x40;
 constexpr int kTrailCount = 0xFC - 0x40 + 1;
 extern const char16_t kDouble[kLeadCount][kTrailCount];
 
-// Unicode U+0080-U+FFFF to CP932: kPageOf[high byte] is 0 where no character
-// of that 256-character page has a CP932 form, else 1 + its row in kPages,
-// which holds the code (a single byte below 100h, else lead * 100h + trail;
-// 0 for none).
-extern const uint8_t kPageOf[256];
-extern const uint16_t kPages[][256];
+// Unicode U+0000-U+FFFF to CP932, packed, as most characters have no CP932
+// form: bit (cp % 64) of kHas[cp / 64] tells whether cp has one; its code is
+// then kCodes[kCodesBefore[cp / 64] + the set bits below it in that word] (a
+// single byte below 100h, else lead * 100h + trail).
+constexpr int kWords = 0x10000 / 64;
+extern const uint64_t kHas[kWords];
+extern const uint16_t kCodesBefore[kWords];
+extern const uint16_t kCodes[];
 
 }  // namespace platform::cp932

@@ -1,5 +1,6 @@
 // Whole strings and single characters through the CP932 tables, and the
 // program's literals.
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -56,8 +57,10 @@ long DecodeUtf8(std::string_view in, size_t pos, size_t* len) {
 // The CP932 code of a code point (a byte below 100h), 0 for none.
 uint16_t Cp932Code(long cp) {
   if (cp < 0 || cp > 0xFFFF) return 0;
-  uint8_t page = cp932::kPageOf[cp >> 8];
-  return page == 0 ? 0 : cp932::kPages[page - 1][cp & 0xFF];
+  const uint64_t word = cp932::kHas[cp / 64];
+  const uint64_t bit = uint64_t(1) << (cp % 64);
+  if ((word & bit) == 0) return 0;
+  return cp932::kCodes[cp932::kCodesBefore[cp / 64] + std::popcount(word & (bit - 1))];
 }
 
 }  // namespace

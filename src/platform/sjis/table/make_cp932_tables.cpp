@@ -92,16 +92,13 @@ int main(int argc, char** argv) {
     }
     ++lead_row;
   }
-  std::vector<std::vector<unsigned>> pages(256);
+  std::vector<unsigned> codes(0x10000, 0);
   for (long cp = 0x80; cp < 0x10000; ++cp) {
     if (cp >= 0xD800 && cp < 0xE000) continue;
     std::string got;
     if (!Convert(to_sjis, Utf8(cp), &got) || got.empty() || got.size() > 2) continue;
     unsigned code = got.size() == 1 ? uint8_t(got[0]) : (unsigned(uint8_t(got[0])) << 8) | uint8_t(got[1]);
-    if (code == 0) continue;
-    auto& page = pages[size_t(cp >> 8)];
-    if (page.empty()) page.assign(256, 0);
-    page[size_t(cp & 0xFF)] = code;
+    codes[size_t(cp)] = code;
   }
   iconv_close(to_utf8);
   iconv_close(to_sjis);
@@ -111,6 +108,7 @@ int main(int argc, char** argv) {
   auto numbers = [&out](const auto& values, size_t from, size_t count) {
     for (size_t i = 0; i < count; ++i) {
       out += std::to_string(values[from + i]);
+      if constexpr (sizeof values[0] > 4) out += "ULL";
       out += (i + 1) % 16 == 0 ? ",\n" : ",";
     }
     out += "\n";
@@ -123,21 +121,22 @@ int main(int argc, char** argv) {
     numbers(dbl, size_t(row) * (0xFC - 0x40 + 1), 0xFC - 0x40 + 1);
     out += "},\n";
   }
-  out += "};\n\nconst uint8_t kPageOf[256] = {\n";
-  std::vector<unsigned> page_of(256, 0);
-  unsigned rows = 0;
-  for (size_t p = 0; p < 256; ++p) {
-    if (!pages[p].empty()) page_of[p] = ++rows;
+  std::vector<unsigned long long> has(0x10000 / 64, 0);
+  std::vector<unsigned> before(0x10000 / 64, 0);
+  std::vector<unsigned> packed;
+  for (size_t cp = 0; cp < codes.size(); ++cp) {
+    if (cp % 64 == 0) before[cp / 64] = unsigned(packed.size());
+    if (codes[cp] == 0) continue;
+    has[cp / 64] |= 1ULL << (cp % 64);
+    packed.push_back(codes[cp]);
   }
-  if (rows > 255) Fail("more pages than a byte numbers");
-  numbers(page_of, 0, 256);
-  out += "};\n\nconst uint16_t kPages[][256] = {\n";
-  for (size_t p = 0; p < 256; ++p) {
-    if (pages[p].empty()) continue;
-    out += "{";
-    numbers(pages[p], 0, 256);
-    out += "},\n";
-  }
+  if (packed.size() > 0xFFFF) Fail("more characters than 16 bits count");
+  out += "};\n\nconst uint64_t kHas[kWords] = {\n";
+  numbers(has, 0, has.size());
+  out += "};\n\nconst uint16_t kCodesBefore[kWords] = {\n";
+  numbers(before, 0, before.size());
+  out += "};\n\nconst uint16_t kCodes[] = {\n";
+  numbers(packed, 0, packed.size());
   out += "};\n\n}  // namespace platform::cp932\n";
 
   std::FILE* f = std::fopen(argv[1], "w");
