@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos_name_index.h"
+
 namespace platform::dosimpl {
 
 struct NameEntry {
@@ -26,7 +28,7 @@ struct NameEntry {
 struct DirNames {
   // As read, in slot order; a listing followed across changes keeps no order.
   std::vector<NameEntry> entries;
-  std::unordered_map<std::string, uint32_t> by_dos;
+  DosNameIndex by_dos;
   // The 8.3 names more than one host name stands for (one shows as itself,
   // the others under aliases).
   std::unordered_set<std::string> contested;
