@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "platform/dos/dos_name_index.h"
+#include "platform/dos/short_name.h"
 
 namespace platform::dosimpl {
 
 struct NameEntry {
   std::string host;  // the host name (any bytes)
-  std::string dos;   // its 8.3 name, Shift-JIS, upper case
+  ShortName dos;     // its 8.3 name, Shift-JIS, upper case
   uint8_t d_type;    // as readdir gave it (DT_UNKNOWN possible)
   bool aliased = false;  // shown under an alias (or, past every number, under no name)
 };
