@@ -33,7 +33,7 @@ std::pair<DosNameIndex::Slot*, bool> DosNameIndex::emplace(std::string_view key,
   s.second = value;
   if (key.size() <= kInlineKey) {
     s.len = uint8_t(key.size());
-    std::memcpy(s.key, key.data(), key.size());
+    if (!key.empty()) std::memcpy(s.key, key.data(), key.size());
   } else {
     s.len = kLong;
     const uint32_t at = uint32_t(long_keys_.size());

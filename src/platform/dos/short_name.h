@@ -36,7 +36,7 @@ class ShortName {
   // name (as an entry past every alias number is) rather than cut it short.
   void Assign(std::string_view s) {
     size_ = s.size() <= kMax ? uint8_t(s.size()) : 0;
-    std::memcpy(text_, s.data(), size_);
+    if (size_ > 0) std::memcpy(text_, s.data(), size_);
     text_[size_] = '\0';
   }
 

@@ -23,6 +23,7 @@ TEST(DosNameIndex, BehavesAsAMapThroughRandomChanges) {
     for (int step = 0; step < 4000; ++step) {
       std::string key = "F" + std::to_string(random() % keys) + ".TXT";
       if (random() % 16 == 0) key = "LONGER-THAN-8.3-" + key;  // not inline
+      if (random() % 64 == 0) key.clear();
       const uint32_t value = uint32_t(random());
       SCOPED_TRACE(key);
       switch (random() % 5) {
