@@ -1,5 +1,5 @@
 // Two starts of Zolix in the benchmarks' pty, each to its first complete
-// frame and out again by its quit keys, with a command put in front of
+// frame, down the file list and out again by its quit keys, with a command put in front of
 // ZOL.EXE: the tracer that scripts/order_functions.sh runs it under. The first
 // start meets a new home (the tree is scanned), the second what the first
 // left (the tree file is checked), as most starts do.
@@ -25,8 +25,15 @@ int main(int argc, char** argv) {
   zolbench::FileManager zol = zolbench::FileManagers(argv[1], {}, &skipped).front();
   const std::filesystem::path dir = zolbench::RunDirectory("trace");
   if (dir.empty()) return 2;
-  zolbench::MakeHome(dir);
+  // A home as the peers benchmark has it (a tree of 2000 directories, a list
+  // of 2000 files): the code a large listing and tree run is placed too.
+  zolbench::MakeHome(dir, 2000, 2000);
   zolbench::RunPlan plan = zolbench::FramePlan(zol, dir, zolbench::Answering::kXterm, 300, 500);
+  // Then into the file list and down it past its last row: moving the
+  // cursor and scrolling run in every session, so their code is placed
+  // beside the start's.
+  plan.keys = zol.to_files;
+  for (int i = 0; i < 30; ++i) plan.keys.push_back("\x1b[B");
   std::vector<std::string> traced(argv + 2, argv + argc);
   traced.insert(traced.end(), plan.argv.begin(), plan.argv.end());
   plan.argv = traced;

@@ -157,7 +157,11 @@ int ReadHostItems(int dirfd, HostItems* items) {
 
 int ReadFreshHostItems(int dirfd, HostItems* items) {
   items->clear();
-  alignas(struct dirent64) char buf[32768];
+  // Every page of the stack a call touches stays resident for the session:
+  // a few kilobytes per call of the host's listing cost nothing in speed
+  // (the host's cost is per entry), where 32 KB stayed resident in every
+  // ZOLMAIN that listed a large directory once.
+  alignas(struct dirent64) char buf[8192];
   for (;;) {
     ssize_t n = getdents64(dirfd, buf, sizeof buf);
     if (n < 0) {

@@ -14,11 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dos_name_index.h"
+#include "platform/dos/short_name.h"
+
 namespace platform::dosimpl {
 
 struct NameEntry {
   std::string host;  // the host name (any bytes)
-  std::string dos;   // its 8.3 name, Shift-JIS, upper case
+  ShortName dos;     // its 8.3 name, Shift-JIS, upper case
   uint8_t d_type;    // as readdir gave it (DT_UNKNOWN possible)
   bool aliased = false;  // shown under an alias (or, past every number, under no name)
 };
@@ -26,7 +29,7 @@ struct NameEntry {
 struct DirNames {
   // As read, in slot order; a listing followed across changes keeps no order.
   std::vector<NameEntry> entries;
-  std::unordered_map<std::string, uint32_t> by_dos;
+  DosNameIndex by_dos;
   // The 8.3 names more than one host name stands for (one shows as itself,
   // the others under aliases).
   std::unordered_set<std::string> contested;

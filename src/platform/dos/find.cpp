@@ -52,7 +52,9 @@ struct Search {
   std::vector<dosimpl::KeptAttr> kept;
 };
 
-Search g_searches[kSearchSlots];
+// Made as a slot is first taken: most sessions hold a few searches at a
+// time, and 64 slots made at start took 23 KB of every session's memory.
+std::unique_ptr<Search> g_searches[kSearchSlots];
 uint32_t g_generation = 0;
 uint64_t g_clock = 0;
 
@@ -87,20 +89,21 @@ void Release(Search& s) { s = Search{}; }
 
 Search* Live(const DtaState& st) {
   if (st.magic != kDtaMagic || st.slot >= kSearchSlots) return nullptr;
-  Search& s = g_searches[st.slot];
-  return s.used && s.generation == st.generation ? &s : nullptr;
+  Search* s = g_searches[st.slot].get();
+  return s && s->used && s->generation == st.generation ? s : nullptr;
 }
 
 uint16_t TakeSlot() {
   int pick = 0;
   for (int i = 0; i < kSearchSlots; ++i) {
-    if (!g_searches[i].used) {
+    if (!g_searches[i] || !g_searches[i]->used) {
       pick = i;
       break;
     }
-    if (g_searches[i].last_use < g_searches[pick].last_use) pick = i;  // the least recently used goes
+    if (g_searches[i]->last_use < g_searches[pick]->last_use) pick = i;  // the least recently used goes
   }
-  Release(g_searches[pick]);
+  if (g_searches[pick]) Release(*g_searches[pick]);
+  else g_searches[pick] = std::make_unique<Search>();
   return uint16_t(pick);
 }
 
@@ -188,15 +191,16 @@ int FindOne(const HostEntry& e, uint8_t mask, DosDta* dta) {
 
 namespace dosimpl {
 void ResetSearches() {
-  for (Search& s : g_searches) Release(s);
+  for (auto& s : g_searches)
+    if (s) Release(*s);
 }
 }  // namespace dosimpl
 
 int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   MachineTick();
   // A DTA that starts a new search abandons the one it held (a copy of it elsewhere does not).
-  for (Search& s : g_searches)
-    if (s.used && s.owner == dta) Release(s);
+  for (auto& s : g_searches)
+    if (s && s->used && s->owner == dta) Release(*s);
   PutState(dta, kNoSlot, 0, 0);
   HostEntry e;
   // A search of many names reads its directory: the look-up opens it for that.
@@ -210,7 +214,7 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   }
 
   uint16_t slot = TakeSlot();
-  Search& s = g_searches[slot];
+  Search& s = *g_searches[slot];
   // Stated before it is read: a change made while it is read makes the
   // remembered listing stale at once rather than hiding it.
   dosimpl::HostItems items;

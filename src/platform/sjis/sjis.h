@@ -1,5 +1,6 @@
 // Shift-JIS (CP932) as the system's own text, and its conversion to and from
-// the host's UTF-8 (glibc iconv).
+// the host's UTF-8 (as the C library's converter does it, from tables of our
+// own).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +19,11 @@ bool IsSjisTrail(uint8_t b);
 // the full CP932 range, so that names converted from the host with IBM
 // extension characters (FAh-FCh) are never split either.
 size_t SjisCharLen(std::string_view s, size_t i);
+
+// Bytes a UTF-8 character refused at s[i] takes (at least 1): its lead byte
+// and the continuation bytes that follow it, so that the rest is still
+// converted after it.
+size_t Utf8RefusedLength(std::string_view s, size_t i);
 
 // Shift-JIS double-byte code (lead in the high byte) <-> JIS X 0208 code
 // (first byte high). Both are the plain arithmetic mappings.

@@ -12,6 +12,16 @@ size_t SjisCharLen(std::string_view s, size_t i) {
   return 1;
 }
 
+size_t Utf8RefusedLength(std::string_view s, size_t i) {
+  uint8_t b = uint8_t(s[i]);
+  size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+  for (size_t k = 1; k < n; ++k) {
+    // A broken or truncated sequence ends at the first byte that does not continue it.
+    if (i + k >= s.size() || (uint8_t(s[i + k]) & 0xC0) != 0x80) return k;
+  }
+  return n;
+}
+
 uint16_t SjisToJisCode(uint16_t sjis) {
   unsigned s1 = sjis >> 8;
   unsigned s2 = sjis & 0xFF;

@@ -25,23 +25,11 @@ iconv_t Descriptor(IconvDir dir) {
   return cd;
 }
 
-// A refused UTF-8 character: its lead byte and the continuation bytes that
-// follow it.
-size_t RefusedUtf8Length(std::string_view in, size_t pos) {
-  uint8_t b = uint8_t(in[pos]);
-  size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-  for (size_t k = 1; k < n; ++k) {
-    // A broken or truncated sequence ends at the first byte that does not continue it.
-    if (pos + k >= in.size() || (uint8_t(in[pos + k]) & 0xC0) != 0x80) return k;
-  }
-  return n;
-}
-
 }  // namespace
 
 bool IconvConvert(IconvDir dir, std::string_view in, std::string* out) {
   if (dir == IconvDir::kSjisToUtf8) return IconvAppend(Descriptor(dir), in, "\xEF\xBF\xBD", SjisCharLen, out);
-  return IconvAppend(Descriptor(dir), in, "?", RefusedUtf8Length, out);
+  return IconvAppend(Descriptor(dir), in, "?", Utf8RefusedLength, out);
 }
 
 }  // namespace platform

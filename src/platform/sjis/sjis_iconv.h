@@ -1,4 +1,6 @@
-// One iconv descriptor per direction, opened on first use and kept.
+// The C library's own CP932 conversion through iconv (a descriptor per
+// direction, opened on first use and kept): the reference the program's
+// tables are checked against; the program itself converts with the tables.
 #pragma once
 #include <string>
 #include <string_view>

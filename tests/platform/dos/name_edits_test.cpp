@@ -25,7 +25,7 @@ std::map<std::string, std::pair<std::string, int>> Shown(const DirNames& n) {
     if (e.dos.empty()) continue;
     ++named;
     auto it = n.by_dos.find(e.dos);
-    EXPECT_TRUE(it != n.by_dos.end() && it->second == i) << e.host << " as " << e.dos;
+    EXPECT_TRUE(it != n.by_dos.end() && it->second == i) << e.host << " as " << e.dos.str();
   }
   EXPECT_EQ(n.by_dos.size(), named);
   return out;
@@ -90,7 +90,7 @@ TEST(NameEdits, FollowedNamesAreThoseOfAFreshNaming) {
       for (const auto& e : followed.entries) {
         std::string long_name;
         if (e.aliased && !e.dos.empty()) {
-          EXPECT_TRUE(dosimpl::LongNameOfAlias(e.dos, &long_name) && long_name == e.host) << e.dos;
+          EXPECT_TRUE(dosimpl::LongNameOfAlias(e.dos, &long_name) && long_name == e.host) << e.dos.str();
         }
       }
       const DirNames now = fresh();
