@@ -170,10 +170,12 @@ TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
   }
 }
 
-// Milliseconds TerminalOpenDevice took on `pty` (closed again after).
+// Milliseconds a session on `pty` took from its opening to its first frame,
+// which takes the answers to the opening's queries (closed again after).
 long OpenMs(PtyTerminal& pty) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  TerminalFlush();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   TerminalClose();
   return long(ms.count());
