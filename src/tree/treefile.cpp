@@ -93,6 +93,9 @@ int LoadTree() {
   const int16_t capacity = Cfg().TreeMax;  // at most 4095 nodes: one read
   uint16_t done = 0;
   const int r = platform::DosRead(handle, nodes, uint16_t(capacity * sizeof(DirTreeNode)), &done);
+  // The time of the file read: a file without one to go by is as old as can
+  // be, so every directory is checked.
+  if (platform::DosHandleStamp(handle, &g_Reference) != 0) g_Reference = 0;
   platform::DosClose(handle);
   const int16_t count = r == 0 ? TreeFileNodeCount(nodes, done, capacity) : -1;
   if (count < 0) {
@@ -104,8 +107,6 @@ int LoadTree() {
   }
   g_TreeCount = count;
   MarkEmptyTreeLoaded();
-  // A file without a time to go by is as old as can be: every directory is checked.
-  if (platform::DosFileStamp(path, &g_Reference) != 0) g_Reference = 0;
   CheckTreePath();
   return kTreeLoaded;
 }

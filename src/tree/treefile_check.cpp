@@ -1,7 +1,7 @@
 // Whether the nodes of a tree file make a tree that can be walked. Kept apart
 // from the reading: it needs no drive, settings or screen.
+#include <array>
 #include <cstring>
-#include <string_view>
 
 #include "platform/sjis/sjis.h"
 #include "tree/dirtree.h"
@@ -11,25 +11,37 @@ namespace zol {
 
 namespace {
 
+// The plain bytes a name may not hold (a separator, a drive's colon, a
+// wildcard), looked up in one step: a start checks every node of the tree file.
+constexpr std::array<bool, 0x80> kRefusedPlainBytes = [] {
+  std::array<bool, 0x80> refused{};
+  for (char c : {'\\', '/', ':', '*', '?'}) refused[size_t(c)] = true;
+  return refused;
+}();
+
 // A name a directory can have: a foreign file could otherwise make one node
-// stand for a path elsewhere on the drive.
+// stand for a path elsewhere on the drive. One pass over the field, which
+// must end within it.
 bool IsOneDirectoryName(const char* field, size_t size) {
-  const std::string_view name(field, strnlen(field, size));
-  if (name.empty() || name.size() == size || name == "." || name == "..") return false;
-  for (size_t i = 0; i < name.size();) {
-    const auto c = uint8_t(name[i]);
-    // Plain bytes first, without a call: a start checks every node of the tree file.
+  size_t i = 0;
+  while (i < size && field[i] != 0) {
+    const auto c = uint8_t(field[i]);
     if (c < 0x80) {
-      if (c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
+      if (kRefusedPlainBytes[c]) return false;
       ++i;
       continue;
     }
-    const size_t len = platform::SjisCharLen(name, i);
     // A lead byte without its trail would take the separator after it.
-    if (len == 1 && platform::IsSjisLead(c)) return false;
-    i += len;
+    if (!platform::IsSjisLead(c)) {
+      ++i;
+    } else if (i + 1 < size && platform::IsSjisTrail(uint8_t(field[i + 1]))) {
+      i += 2;
+    } else {
+      return false;
+    }
   }
-  return true;
+  if (i == 0 || i == size) return false;
+  return !(field[0] == '.' && (i == 1 || (i == 2 && field[1] == '.')));
 }
 
 }  // namespace

@@ -23,9 +23,18 @@ constexpr char kMiddle[] = "\x86\xBE\x86\xA2";
 constexpr char kLast[] = "\x86\xB6\x86\xA2";
 constexpr int kMaxPieces = 10;
 
+// Whether a child of dir comes after the node `after` of its subtree. In the
+// pre-order the subtree ends at the first node whose parent comes before dir,
+// and the root's last child is found from the end: a line of a tree of
+// thousands of directories looks at its own branch, not at the rest.
 bool HasLaterChild(int16_t after, int16_t dir) {
   const DirTreeNode* nodes = TreeNodes();
-  for (int16_t j = int16_t(after + 1); j < g_TreeCount; ++j)
+  if (dir == kRootNode) {
+    for (int16_t j = int16_t(g_TreeCount - 1); j > after; --j)
+      if (nodes[j].parent == kRootNode) return true;
+    return false;
+  }
+  for (int16_t j = int16_t(after + 1); j < g_TreeCount && nodes[j].parent >= dir; ++j)
     if (nodes[j].parent == dir) return true;
   return false;
 }

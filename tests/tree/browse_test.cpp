@@ -496,5 +496,38 @@ TEST_F(BrowseStepsTest, MarksFollowRenumberedNodesAndAStartBelowALinkScansNothin
   EXPECT_FALSE(TreeCursorOnPanelDir());
 }
 
+
+// Each line's branches: a bar where the branch of that level goes on below,
+// a tee or a corner for the node itself, over several levels and in the last
+// top-level branch, where nothing goes on.
+TEST_F(BrowseTest, TreeLinesShowWhichBranchesGoOn) {
+  const struct {
+    int16_t parent;
+    const char* name;
+    const char* line;
+  } tree[] = {
+      {kRootNode, "A", "\x86\xBE\x86\xA2" "A"},
+      {0, "B", "\x86\xA4  " "\x86\xBE\x86\xA2" "B"},
+      {1, "C", "\x86\xA4  " "\x86\xA4  " "\x86\xB6\x86\xA2" "C"},
+      {0, "D", "\x86\xA4  " "\x86\xB6\x86\xA2" "D"},
+      {kRootNode, "E", "\x86\xB6\x86\xA2" "E"},
+      {4, "F", "    " "\x86\xBE\x86\xA2" "F"},
+      {5, "G", "    " "\x86\xA4  " "\x86\xB6\x86\xA2" "G"},
+      {4, "H", "    " "\x86\xB6\x86\xA2" "H"},
+  };
+  g_TreeCount = 0;
+  for (const auto& n : tree) {
+    DirTreeNode& node = TreeNodes()[g_TreeCount++];
+    node = DirTreeNode{};
+    node.parent = n.parent;
+    std::snprintf(node.name, sizeof node.name, "%s", n.name);
+  }
+  for (int16_t i = 0; i < g_TreeCount; ++i) {
+    char text[64];
+    TreeLineText(i, text, 0, 0);
+    EXPECT_EQ(std::string(text), tree[i].line) << tree[i].name;
+  }
+}
+
 }  // namespace
 }  // namespace zol::test

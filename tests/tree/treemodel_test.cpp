@@ -134,6 +134,9 @@ TEST_F(TreeModelTest, ATreeFileThatBreaksTheInvariantsIsScannedAgain) {
       // Names that would lead elsewhere on the drive.
       Node(-1, "BIN\\ETC") + std::string(2, '\0'),
       Node(-1, "..") + std::string(2, '\0'),
+      Node(-1, ".") + std::string(2, '\0'),
+      Node(-1, "A/B") + std::string(2, '\0'),
+      Node(-1, "ABCDEFGHIJKLM") + std::string(2, '\0'),  // no end within its 13 bytes
       Node(-1, "C:") + std::string(2, '\0'),
       Node(-1, "*.*") + std::string(2, '\0'),
       Node(-1, "AB\x95") + Node(0, "C") + std::string(2, '\0'),  // "\AB\x95\C" is one name

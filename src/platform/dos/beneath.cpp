@@ -145,7 +145,9 @@ int Open(int rootfd, const RootAnchor* anchor, std::string_view rel, int flags, 
 }  // namespace
 
 std::string AnchorRealPath(const RootAnchor& root) {
-  std::string now = RealPathOf(root.fd.Get());
+  // The root's identity is known: every DOS path from or to the host (the
+  // start, each work file) asks for it.
+  std::string now = RealPathOf(root.fd.Get(), root.dev, root.ino);
   if (!now.empty()) return now;
   char buf[PATH_MAX];
   return realpath(root.path_hint.c_str(), buf) ? std::string(buf) : root.path_hint;

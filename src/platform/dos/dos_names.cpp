@@ -111,6 +111,38 @@ bool HostNameAs83(std::string_view host, std::string* sjis) {
   return true;
 }
 
+bool AsciiHostNameAs83(std::string_view host, std::string* upper, int* rank) {
+  constexpr size_t kLongest = 12;  // 8 + dot + 3
+  for (char c : host)
+    if (uint8_t(c) >= 0x80) return false;
+  upper->clear();
+  if (host.size() > kLongest) return true;
+  char out[kLongest];
+  size_t dot = std::string_view::npos;
+  bool lower_seen = false, upper_seen = false;
+  for (size_t i = 0; i < host.size(); ++i) {
+    char c = host[i];
+    if (c == '.') {
+      if (dot != std::string_view::npos) return true;
+      dot = i;
+    } else if (!IsAsciiNameChar(uint8_t(c))) {
+      return true;
+    } else if (c >= 'a' && c <= 'z') {
+      lower_seen = true;
+      c = char(c - 'a' + 'A');
+    } else if (c >= 'A' && c <= 'Z') {
+      upper_seen = true;
+    }
+    out[i] = c;
+  }
+  const size_t base = dot == std::string_view::npos ? host.size() : dot;
+  const size_t ext = dot == std::string_view::npos ? 0 : host.size() - dot - 1;
+  if (base == 0 || base > 8 || (dot != std::string_view::npos && (ext == 0 || ext > 3))) return true;
+  upper->assign(out, host.size());
+  *rank = !lower_seen ? 0 : !upper_seen ? 1 : 2;
+  return true;
+}
+
 std::string LongNameShown(const std::string& host, const std::string& canon) {
   std::string sjis;
   if (HostNameAs83(host, &sjis) && UpperSjis(sjis) == canon) return {};

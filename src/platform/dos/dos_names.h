@@ -18,6 +18,12 @@ std::string LowerSjis(std::string_view s);
 // same, control characters, backslash, spaces, several dots, too long).
 bool HostNameAs83(std::string_view host, std::string* sjis);
 
+// The same for a name of ASCII bytes alone, in one pass (most names of a
+// listing): true with *upper its 8.3 name in upper case ("" when it is none)
+// and *rank 0 when it had no lower-case letter, 1 when it had no upper-case
+// one, else 2. False, with nothing set, for a name with other bytes.
+bool AsciiHostNameAs83(std::string_view host, std::string* upper, int* rank);
+
 // What the host name of an entry shown as `canon` says beyond it, for the
 // user: the host name in Shift-JIS (the long name behind an alias); empty
 // where it is `canon` in another case, or has no Shift-JIS form.

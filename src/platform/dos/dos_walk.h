@@ -58,6 +58,9 @@ int DosWalkChangeStamp(const DosWalkDir& dir, int64_t* stamp);
 // and setting it. 0 or kDosErrFileNotFound / an MS-DOS error.
 int DosFileStamp(const char* path, int64_t* stamp);
 int DosSetFileStamp(const char* path, int64_t stamp);
+// The modification stamp of an open file as the host has it now: the file
+// just read, without looking its path up again. 0 or kDosErrInvalidHandle.
+int DosHandleStamp(uint16_t handle, int64_t* stamp);
 
 // Benchmarks: while `out` is set, the host path below its drive's root of
 // every directory a walk lists ("" for a root) is added to it.

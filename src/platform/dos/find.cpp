@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -248,14 +249,17 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
     if (dosimpl::FcbMatch(pat, "..         ")) s.matches.push_back(kDotDot);
   }
   s.matches.reserve(s.matches.size() + names->entries.size());
+  // "*.*", as a listing asks: every name matches, none needs its fields.
+  const bool every_name = std::all_of(pat, pat + sizeof pat, [](char c) { return c == '?'; });
   size_t matched = 0;
   for (uint32_t i = 0; i < names->entries.size(); ++i) {
     if (names->entries[i].dos.empty()) continue;  // past every alias number: no name to show it under
-    dosimpl::ToFcb(names->entries[i].dos, have);
-    if (dosimpl::FcbMatch(pat, have)) {
-      s.matches.push_back(i);
-      ++matched;
+    if (!every_name) {
+      dosimpl::ToFcb(names->entries[i].dos, have);
+      if (!dosimpl::FcbMatch(pat, have)) continue;
     }
+    s.matches.push_back(i);
+    ++matched;
   }
   if (names->entries.size() >= dosimpl::kFewestKeptEntries) dosimpl::LoadKeptAttrs(s.dir_st);
   s.whole = matched == names->entries.size() && matched >= dosimpl::kFewestKeptEntries;

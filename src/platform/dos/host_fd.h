@@ -1,6 +1,8 @@
 // Host descriptors the services own, and the /proc names that reach the
 // very inode a descriptor holds (for calls that take no descriptor).
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -35,7 +37,9 @@ class UniqueFd {
 // "/proc/self/fd/N", or "/proc/self/fd/N/NAME" for an entry of the directory open as N.
 std::string FdPath(int fd, std::string_view name = {});
 // The host path of what fd holds now; empty when the host cannot tell
-// (no /proc, or it was removed).
+// (no /proc, or it was removed). The second form for a file whose identity
+// is known already (a drive's root), which spares asking for it.
 std::string RealPathOf(int fd);
+std::string RealPathOf(int fd, dev_t dev, ino_t ino);
 
 }  // namespace platform::dosimpl

@@ -103,11 +103,16 @@ void FreedForFamily(DirNames* n, const std::string& dos, bool reserved) {
 
 OwnClaim OwnClaimOf(const std::string& host, bool reserved) {
   OwnClaim claim;
-  std::string sjis;
-  if (!HostNameAs83(host, &sjis)) return claim;
-  std::string dos = UpperSjis(sjis);
-  if (reserved && IsRootWorkFile(dos)) return claim;
-  claim.rank = sjis == dos ? 0 : sjis == LowerSjis(dos) ? 1 : 2;
+  std::string dos;
+  int rank = 3;
+  if (!AsciiHostNameAs83(host, &dos, &rank)) {
+    std::string sjis;
+    if (!HostNameAs83(host, &sjis)) return claim;
+    dos = UpperSjis(sjis);
+    rank = sjis == dos ? 0 : sjis == LowerSjis(dos) ? 1 : 2;
+  }
+  if (dos.empty() || (reserved && IsRootWorkFile(dos))) return claim;
+  claim.rank = rank;
   claim.dos = std::move(dos);
   return claim;
 }

@@ -15,6 +15,7 @@
 #include "platform/dos/dos_types.h"
 #include "platform/dos/dos_walk.h"
 #include "platform/dos/drive_roots.h"
+#include "platform/dos/handles.h"
 #include "platform/dos/host_fs_kind.h"
 #include "platform/dos/machine_tables.h"
 #include "platform/dos/path_resolve.h"
@@ -154,6 +155,16 @@ int DosFileStamp(const char* path, int64_t* stamp) {
   if (int r = dosimpl::ResolveEntry(path, false, &e); r != 0) return r;
   if (!e.exists) return kDosErrFileNotFound;
   *stamp = StampOf(e.lst.st_mtim);
+  return 0;
+}
+
+int DosHandleStamp(uint16_t handle, int64_t* stamp) {
+  MachineTick();
+  const dosimpl::OpenFile* f = dosimpl::FileOf(handle);
+  if (!f) return kDosErrInvalidHandle;
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return kDosErrAccessDenied;
+  *stamp = StampOf(st.st_mtim);
   return 0;
 }
 

@@ -9,16 +9,19 @@
 namespace platform {
 
 // Lead byte: 81h-9Fh or E0h-FCh as CP932 has them (the system itself uses up
-// to EBh, see IsSjisLeadStrict). Trail byte: 40h-FCh except 7Fh.
-bool IsSjisLead(uint8_t b);
-bool IsSjisLeadStrict(uint8_t b);  // 81h-9Fh, E0h-EBh
-bool IsSjisTrail(uint8_t b);
+// to EBh, see IsSjisLeadStrict). Trail byte: 40h-FCh except 7Fh. Inline: the
+// name, path and listing code asks for every byte it walks.
+inline bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsSjisLeadStrict(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEB); }  // 81h-9Fh, E0h-EBh
+inline bool IsSjisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // Length in bytes of the character starting at s[i] (1 or 2); a lead byte
 // without a valid trail byte (also at the end) counts as 1. Leads are taken in
 // the full CP932 range, so that names converted from the host with IBM
 // extension characters (FAh-FCh) are never split either.
-size_t SjisCharLen(std::string_view s, size_t i);
+inline size_t SjisCharLen(std::string_view s, size_t i) {
+  return i + 1 < s.size() && IsSjisLead(uint8_t(s[i])) && IsSjisTrail(uint8_t(s[i + 1])) ? 2 : 1;
+}
 
 // Bytes a UTF-8 character refused at s[i] takes (at least 1): its lead byte
 // and the continuation bytes that follow it, so that the rest is still

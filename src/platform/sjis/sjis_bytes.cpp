@@ -1,16 +1,7 @@
-// Byte classes and the Shift-JIS <-> JIS X 0208 arithmetic.
+// The Shift-JIS <-> JIS X 0208 arithmetic (the byte classes are inline).
 #include "platform/sjis/sjis.h"
 
 namespace platform {
-
-bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsSjisLeadStrict(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEB); }
-bool IsSjisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-size_t SjisCharLen(std::string_view s, size_t i) {
-  if (i + 1 < s.size() && IsSjisLead(uint8_t(s[i])) && IsSjisTrail(uint8_t(s[i + 1]))) return 2;
-  return 1;
-}
 
 size_t Utf8RefusedLength(std::string_view s, size_t i) {
   uint8_t b = uint8_t(s[i]);

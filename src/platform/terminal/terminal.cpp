@@ -71,6 +71,13 @@ struct Session {
   bool cursor_shown = false;
   int cursor_x = -1, cursor_y = -1;
   int64_t last_flush = 0;
+  // The queries sent at the opening whose answers are not taken yet: the
+  // program sets itself up meanwhile, and they are taken before the first
+  // frame is drawn (TakeAnswers).
+  bool answers_pending = false;
+  bool queries_sent = false;
+  bool silent_type = false;  // remembered as answering nothing: not waited for
+  int64_t answers_deadline = 0;
 };
 
 Session& G() {
@@ -116,6 +123,23 @@ void UseKitty(Session& g) {
   g.kitty = true;
   g.keys->SetKitty(true);
   RestoreSetBytes(kKittyPop + ScreenRestoreBytes());
+}
+
+// What the terminal answered to the opening's queries, waited for until
+// their deadline; `apply` uses it (margins, the kitty protocol), a closing
+// only takes the bytes off the terminal.
+void TakeAnswers(Session& g, bool apply) {
+  if (!g.answers_pending) return;
+  g.answers_pending = false;
+  const TerminalKeys::Answers answers =
+      g.queries_sent ? g.keys->AwaitAnswers(g.answers_deadline) : TerminalKeys::Answers{};
+  const char* term = std::getenv("TERM");
+  if (!answers.answered && !g.silent_type && term) RememberSilentTerminalType(term);
+  if (!apply) return;
+  // Margins first: their reset joins the bytes that restore the terminal,
+  // which the kitty protocol's (now or when its answer comes late) wraps.
+  if (g.keys->Margins() && ScreenUseMargins()) RestoreSetBytes(ScreenRestoreBytes());
+  if (answers.kitty) UseKitty(g);
 }
 
 bool Chain::Poll(int timeout_ms) {
@@ -182,14 +206,6 @@ int OpenSession(bool headless, int in_fd, int out_fd, bool own_fd) {
   g.rows = rows;
   g.cols = cols;
   g.keys = std::make_unique<TerminalKeys>(in_fd);
-  const std::string term = std::getenv("TERM");  // ScreenOpen has refused a missing one
-  const bool silent = IsSilentTerminalType(term);
-  const TerminalKeys::Answers answers = g.keys->QueryKitty(out_fd, silent ? 0 : kQueryMs);
-  if (!answers.answered && !silent) RememberSilentTerminalType(term);
-  // Margins first: their reset joins the bytes that restore the terminal,
-  // which the kitty protocol's (now or when its answer comes late) wraps.
-  if (g.keys->Margins() && ScreenUseMargins()) RestoreSetBytes(ScreenRestoreBytes());
-  if (answers.kitty) UseKitty(g);
   if (g.script) g.script->SetFallback(g.keys.get());
   ConsoleAttachDisplay(true);
   ConsoleSetTerminalRows(ClampRows(rows));
@@ -201,6 +217,13 @@ int OpenSession(bool headless, int in_fd, int out_fd, bool own_fd) {
   g.shown = true;
   TerminalRedraw();
   TerminalFlush();
+  // Asked once the screen is ours; the round trip to the terminal overlaps
+  // the program's own start instead of holding it up.
+  const std::string term = std::getenv("TERM");  // ScreenOpen has refused a missing one
+  g.silent_type = IsSilentTerminalType(term);
+  g.queries_sent = g.keys->SendQueries(out_fd);
+  g.answers_deadline = NowMs() + (g.silent_type ? 0 : kQueryMs);
+  g.answers_pending = true;
   return 0;
 }
 
@@ -223,6 +246,7 @@ int TerminalOpenDevice(int in_fd, int out_fd) { return OpenSession(false, in_fd,
 void TerminalClose() {
   Session& g = G();
   if (!g.open) return;
+  TakeAnswers(g, false);  // never left for the shell to read
   if (KbdGetSource() == &g.chain) KbdSetSource(nullptr);
   if (g.shown) {
     SetMachineTickHook(nullptr);
@@ -251,6 +275,7 @@ void TerminalRedraw() {
 void TerminalFlush() {
   Session& g = G();
   if (!g.shown) return;
+  TakeAnswers(g, true);
   g.last_flush = NowMs();
   bool resized = RestoreTakeResize();
   if (RestoreTakeContinued()) {  // back from a stop: the terminal is ours again
@@ -317,6 +342,10 @@ void TerminalTick() {
 }
 
 bool TerminalShown() { return G().shown; }
-bool TerminalKittyKeys() { return G().kitty; }
+bool TerminalKittyKeys() {
+  Session& g = G();
+  if (g.shown) TakeAnswers(g, true);
+  return g.kitty;
+}
 
 }  // namespace platform

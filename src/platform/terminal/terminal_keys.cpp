@@ -99,12 +99,19 @@ bool TerminalKeys::Poll(int timeout_ms) {
 }
 
 TerminalKeys::Answers TerminalKeys::QueryKitty(int out_fd, int timeout_ms) {
+  if (!SendQueries(out_fd)) return Answers{};
+  return AwaitAnswers(NowMs() + timeout_ms);
+}
+
+bool TerminalKeys::SendQueries(int out_fd) {
   // The keyboard protocol, the left/right margin mode (DECRQM 69), then the
   // device attributes, which every terminal answers, last.
   static constexpr char kQuery[] = "\x1b[?u\x1b[?69$p\x1b[c";
+  return WriteAll(out_fd, kQuery, sizeof kQuery - 1);
+}
+
+TerminalKeys::Answers TerminalKeys::AwaitAnswers(int64_t deadline) {
   Answers got;
-  if (!WriteAll(out_fd, kQuery, sizeof kQuery - 1)) return got;
-  int64_t deadline = NowMs() + timeout_ms;
   for (;;) {
     int64_t left = deadline - NowMs();
     if (left <= 0 || !ReadOnce(int(left))) break;

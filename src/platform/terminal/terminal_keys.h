@@ -1,6 +1,7 @@
 // Keys from the user's terminal: the bytes read from its descriptor, decoded
 // (input_decoder.h) and handed to the keyboard BIOS.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/kbdbios/kbdbios.h"
@@ -24,6 +25,11 @@ class TerminalKeys : public KbdSource {
   // waiting up to timeout_ms for the last answer. Without it, a kitty answer
   // that comes later is still taken (TakeLateKitty).
   Answers QueryKitty(int out_fd, int timeout_ms);
+  // The same in two steps, so that other work fills the wait: the queries
+  // (false when they could not be written), then their answers until the
+  // deadline (NowMs() time) at the latest; keys that come meanwhile are kept.
+  bool SendQueries(int out_fd);
+  Answers AwaitAnswers(int64_t deadline_ms);
   // Whether a kitty answer came since the query gave up waiting; once.
   bool TakeLateKitty();
   bool Margins() const { return margins_; }

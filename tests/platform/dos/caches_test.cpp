@@ -182,5 +182,28 @@ TEST_F(DosTest, AChangeByOthersInTheSameTickIsSeenOnceTheDirectorySettles) {
   EXPECT_EQ(ShownNames(C("DIR"), true), ShownNames(C("DIR"), false));
 }
 
+TEST_F(DosTest, ARootsRealPathFollowsTheDirectoryItself) {
+  fs::create_directories(base_ + "/root");
+  dosimpl::RootAnchor root;
+  root.fd.Reset(open((base_ + "/root").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat st;
+  ASSERT_EQ(fstat(root.fd.Get(), &st), 0);
+  root.dev = st.st_dev;
+  root.ino = st.st_ino;
+  root.path_hint = base_ + "/root";
+  const std::string first = fs::canonical(base_ + "/root");
+  EXPECT_EQ(dosimpl::AnchorRealPath(root), first);
+
+  fs::rename(base_ + "/root", base_ + "/moved");
+  const std::string moved = fs::canonical(base_ + "/moved");
+  EXPECT_EQ(dosimpl::AnchorRealPath(root), moved) << "renamed: its new path";
+  fs::rename(base_ + "/moved", base_ + "/root");
+  fs::create_directories(base_ + "/moved");
+  EXPECT_EQ(dosimpl::AnchorRealPath(root), first) << "another directory under the name it had";
+  fs::rename(base_ + "/root", base_ + "/gone");
+  fs::create_directories(base_ + "/root");
+  EXPECT_EQ(dosimpl::AnchorRealPath(root), fs::canonical(base_ + "/gone")) << "never the old name's new directory";
+}
+
 }  // namespace
 }  // namespace platform::testing

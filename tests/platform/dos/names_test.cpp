@@ -52,6 +52,40 @@ TEST_F(DosTest, HostNamesShowAsUpperCase83OrAsAliases) {
   EXPECT_EQ(shown.size(), std::size(cases));
 }
 
+// The one pass over an ASCII name against the general way (conversion,
+// fields, case): every name of up to four characters over bytes that decide
+// (dots, letters of both cases, a digit, allowed and refused signs), and the
+// lengths around the 8 and 3 limits.
+TEST(AsciiNames, TheOnePassAgreesWithTheGeneralWay) {
+  const std::string alphabet = ".aZ5~ \\*+\x7f";
+  std::vector<std::string> names = {"", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGH.TXT", "ABCDEFGH.TEXT", "A.B.C",
+                                    "abcdefgh.txt", "AbcdefgH.tXt", ".TXT", "TXT.", "README", "a.bc$"};
+  std::vector<std::string> level = {""};
+  for (int len = 1; len <= 4; ++len) {
+    std::vector<std::string> next;
+    for (const std::string& n : level)
+      for (char c : alphabet) next.push_back(n + c);
+    names.insert(names.end(), next.begin(), next.end());
+    level = std::move(next);
+  }
+  for (const std::string& host : names) {
+    std::string sjis, upper;
+    int rank = -1;
+    ASSERT_TRUE(dosimpl::AsciiHostNameAs83(host, &upper, &rank)) << host;
+    if (!dosimpl::HostNameAs83(host, &sjis)) {
+      EXPECT_EQ(upper, "") << "[" << host << "] is no 8.3 name";
+      continue;
+    }
+    const std::string want = dosimpl::UpperSjis(sjis);
+    EXPECT_EQ(upper, want) << host;
+    EXPECT_EQ(rank, sjis == want ? 0 : sjis == dosimpl::LowerSjis(want) ? 1 : 2) << host;
+  }
+  std::string upper = "kept";
+  int rank = 7;
+  EXPECT_FALSE(dosimpl::AsciiHostNameAs83("caf\xC3\xA9.txt", &upper, &rank)) << "not ASCII: the general way";
+  EXPECT_EQ(upper, "kept");
+}
+
 TEST_F(DosTest, AliasesKeepTheRecognisablePartsOfTheName) {
   struct Case { const char* host; const char* prefix; const char* ext; } cases[] = {
       {"longfilename.txt", "LO", ".TXT"}, {"a.b.c", "AB", ".C"},     {".bashrc", "BA", ""},

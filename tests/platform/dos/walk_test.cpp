@@ -173,6 +173,20 @@ TEST_F(DosTest, AChangeStampMovesWithEntriesMadeAndIsAReferenceForWorkFiles) {
   ASSERT_EQ(DosFileStamp("C:\\__TREE__.ZOL", &kept), 0);
   EXPECT_EQ(kept, before);
   EXPECT_EQ(DosFileStamp("C:\\NOSUCH.TXT", &kept), kDosErrFileNotFound);
+
+  // The stamp of an open file is that file's, even once another has taken its name.
+  ASSERT_EQ(DosOpen("C:\\__TREE__.ZOL", kOpenRead, &h), 0);
+  int64_t held = 0;
+  ASSERT_EQ(DosHandleStamp(h, &held), 0);
+  EXPECT_EQ(held, before);
+  std::string host;
+  ASSERT_EQ(DosWorkFileHostPath(2, "__TREE__.ZOL", &host), 0);
+  Write(host + ".new", "another");
+  fs::rename(host + ".new", host);
+  ASSERT_EQ(DosHandleStamp(h, &held), 0);
+  EXPECT_EQ(held, before);
+  DosClose(h);
+  EXPECT_EQ(DosHandleStamp(h, &held), kDosErrInvalidHandle);
 }
 
 }  // namespace

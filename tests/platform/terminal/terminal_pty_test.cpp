@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -145,6 +146,34 @@ TEST_F(TerminalOnPty, KittyProtocolGivesHeldModifiersAndIsPoppedOnClose) {
   EXPECT_LT(pop, main_screen) << "the keyboard mode belongs to the alternate screen";
 }
 
+// The opening asks and goes on; what the terminal answered (and a key typed
+// meanwhile) is taken at the first frame, before anything is drawn on it.
+TEST_F(TerminalOnPty, TheAnswersToTheOpeningsQueriesAreTakenAtTheFirstFrame) {
+  PtyTerminal pty(25, 80, true, true);
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(150)) << "no wait at the opening";
+  pty.Quiet();
+  pty.Type("x");
+  pty.Quiet();
+  const size_t opened = pty.Bytes();
+  EXPECT_EQ(pty.Output().find("\x1b[>31u"), std::string::npos) << "the answers are not taken yet";
+  EXPECT_EQ(pty.Output().find("\x1b[?69h"), std::string::npos);
+
+  CellCode(0, 0) = 'y';
+  TerminalFlush();
+  pty.Quiet();
+  const std::string frame = pty.Output().substr(opened);
+  const size_t kitty = frame.find("\x1b[>31u"), margins = frame.find("\x1b[?69h"), drawn = frame.find('y');
+  ASSERT_NE(kitty, std::string::npos);
+  ASSERT_NE(margins, std::string::npos);
+  ASSERT_NE(drawn, std::string::npos);
+  EXPECT_LT(std::max(kitty, margins), drawn) << "taken before the frame is drawn";
+  EXPECT_TRUE(TerminalKittyKeys());
+  EXPECT_TRUE(PollUntil([] { return KbdPeek() != 0; }));
+  EXPECT_EQ(KbdRead() & 0xFF, 'x') << "the key typed while the program started";
+}
+
 TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
   PtyTerminal pty(25, 80, false);
   ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
@@ -170,10 +199,12 @@ TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
   }
 }
 
-// Milliseconds TerminalOpenDevice took on `pty` (closed again after).
+// Milliseconds a session on `pty` took from its opening to its first frame,
+// which takes the answers to the opening's queries (closed again after).
 long OpenMs(PtyTerminal& pty) {
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  TerminalFlush();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
   TerminalClose();
   return long(ms.count());
