@@ -16,7 +16,8 @@ constexpr size_t kMoveBytes = 4;
 constexpr int kRewriteGap = 4;
 // A block move costs about this much (region, margins, the move, back).
 constexpr int kScrollBytes = 32;
-// Rows changed before a block move is looked for at all.
+// Rows changed before a block move is looked for at all, and rows in a row
+// that it must put right.
 constexpr int kScrollRows = 3;
 // The furthest a block is looked for (a cursor scrolls a row at a time; a
 // page turned leaves little to move).
@@ -59,10 +60,6 @@ std::string Expand(const std::string& cap, int a, int b) {
 
 // The machine's colour numbers (GRB bits) as terminal colour numbers.
 constexpr int kTerminalColor[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-
-bool IsBlank(const TermCell& c) {
-  return c.ch == U' ' && c.width == 1 && (c.effects & (kEffectReverse | kEffectUnderline)) == 0;
-}
 
 const TermCell kBlank{U' ', 1, 7, 0};
 
@@ -176,7 +173,7 @@ void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
     }
     // Blanks up to the last changed one of their run: erased when many.
     int end = x, last_dirty = x;
-    while (end < limit && IsBlank(row[end])) {
+    while (end < limit && LooksBlank(row[end])) {
       if (dirty[end]) last_dirty = end;
       ++end;
     }
@@ -248,7 +245,7 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   }
   // Without margins only whole rows can move: looked for only when some do.
   if (!caps_.margins && !WholeRowsMoved(old.data(), cells, rows)) return;
-  ScrollBlock b = FindScroll(old.data(), cells, rows, kColumns, kMaxShift, kScrollBytes);
+  ScrollBlock b = FindScroll(old.data(), cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows);
   if (!b.found()) return;
   const bool whole_width = b.left == 0 && b.right == kColumns - 1 && caps_.cols == kColumns;
   // Margins must leave at least two columns between them, or the terminal

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -12,9 +13,20 @@ namespace {
 constexpr int kCellBytes = 1;
 constexpr int kRunBytes = 8;
 
-bool Blank(const TermCell& c) {
-  return c.ch == U' ' && c.width == 1 && (c.effects & (kEffectReverse | kEffectUnderline)) == 0;
+// A cell as one number: equal numbers for cells that look the same (every
+// blank is 0), so that the search compares numbers.
+using CellKey = uint64_t;
+constexpr CellKey kShowsSomething = CellKey(1) << 24;
+CellKey KeyOf(const TermCell& c) {
+  if (LooksBlank(c)) return 0;
+  return CellKey(c.ch) << 25 | kShowsSomething | CellKey(c.width) << 16 | CellKey(c.color) << 8 | c.effects;
 }
+
+// The working arrays of a search, kept from one frame to the next.
+struct Scratch {
+  std::vector<CellKey> was, now;
+  std::vector<int> weight, clean, row_weight, column_weight, height, stack;
+};
 
 // Sums over rectangles of a rows x cols grid.
 class Sums {
@@ -52,51 +64,87 @@ bool WholeGlyphs(const TermCell* cells, int cols, int y1, int y2, int left, int 
 
 }  // namespace
 
-bool LooksSame(const TermCell& a, const TermCell& b) { return a == b || (Blank(a) && Blank(b)); }
-
 ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, int max_shift,
-                       int cost) {
+                       int cost, int min_rows) {
   ScrollBlock best;
   const size_t n = size_t(rows) * size_t(cols);
+  thread_local Scratch s;
+  s.was.resize(n);
+  s.now.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    s.was[i] = KeyOf(old_cells[i]);
+    s.now[i] = KeyOf(new_cells[i]);
+  }
   // What rewriting would cost cell by cell, and which cells need nothing.
-  std::vector<int> weight(n), clean(n);
+  std::vector<int>& weight = s.weight;
+  std::vector<int>& height = s.height;
+  std::vector<int>& stack = s.stack;
+  weight.resize(n);
+  s.clean.resize(n);
+  s.row_weight.assign(size_t(rows) + 1, 0);  // changed weight of the rows above y
+  s.column_weight.resize(n + size_t(cols));    // the same in each column
+  std::fill_n(s.column_weight.begin(), cols, 0);
   for (int y = 0; y < rows; ++y) {
     bool in_run = false;
+    int in_row = 0;
     for (int x = 0; x < cols; ++x) {
       size_t i = size_t(y * cols + x);
-      bool same = LooksSame(old_cells[i], new_cells[i]);
+      bool same = s.was[i] == s.now[i];
       // A clean cell the move empties must be drawn again, unless a blank
       // (the terminal empties it to one).
-      clean[i] = same && !Blank(new_cells[i]);
+      s.clean[i] = same && s.now[i] != 0;
       weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
+      in_row += weight[i];
+      s.column_weight[i + size_t(cols)] = s.column_weight[i] + weight[i];
       in_run = !same;
     }
+    s.row_weight[size_t(y) + 1] = s.row_weight[size_t(y)] + in_row;
   }
+  // Changed weight of rows y1..y2.
+  auto rows_weight = [](int y1, int y2) { return s.row_weight[size_t(y2) + 1] - s.row_weight[size_t(y1)]; };
+  if (rows_weight(0, rows - 1) <= cost) return best;
   Sums weights(rows, cols), cleans(rows, cols);
   weights.Build(weight, rows);
-  cleans.Build(clean, rows);
+  cleans.Build(s.clean, rows);
 
-  std::vector<int> height(static_cast<size_t>(cols));
-  std::vector<int> stack;
+  height.resize(size_t(cols));
   for (int shift = -max_shift; shift <= max_shift; ++shift) {
     if (shift == 0 || shift >= rows || -shift >= rows) continue;
     // New rows that can come from an old row `shift` away.
     const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
-    // A shift that puts too few of the changed cells right cannot pay:
+    // A shift that puts too few of the changed cells right cannot pay, nor
+    // one that puts right changes on fewer than min_rows rows in a row:
     // passed over without a search.
-    int could = 0;
-    for (int y = first; y <= last && could <= cost; ++y) {
-      for (int x = 0; x < cols; ++x) {
-        size_t i = size_t(y * cols + x);
-        if (weight[i] && LooksSame(new_cells[i], old_cells[i + size_t(shift * cols)])) could += weight[i];
+    // Nor one that cannot beat the best block of an earlier shift.
+    const int needed = cost + best.gain;
+    int could = 0, together = 0, most_together = 0;
+    for (int y = first; y <= last && (could <= needed || most_together < min_rows); ++y) {
+      int put_right = 0;
+      if (rows_weight(y, y) != 0) {
+        for (int x = 0; x < cols; ++x) {
+          size_t i = size_t(y * cols + x);
+          if (weight[i] && s.now[i] == s.was[i + size_t(shift * cols)]) put_right += weight[i];
+        }
       }
+      could += put_right;
+      together = put_right ? together + 1 : 0;
+      most_together = std::max(most_together, together);
     }
-    if (could <= cost) continue;
+    if (could <= needed || most_together < min_rows) continue;
     std::fill(height.begin(), height.end(), 0);
     for (int y = first; y <= last; ++y) {
-      const TermCell* now = new_cells + y * cols;
-      const TermCell* was = old_cells + (y + shift) * cols;
-      for (int x = 0; x < cols; ++x) height[size_t(x)] = LooksSame(now[x], was[x]) ? height[size_t(x)] + 1 : 0;
+      const CellKey* now = s.now.data() + y * cols;
+      const CellKey* was = s.was.data() + (y + shift) * cols;
+      // No block ending on this row holds more changed weight than the
+      // columns of matching cells above it: when that cannot beat the best
+      // block, its blocks are not looked at.
+      int within = 0;
+      for (int x = 0; x < cols; ++x) {
+        int h = now[x] == was[x] ? height[size_t(x)] + 1 : 0;
+        height[size_t(x)] = h;
+        if (h) within += s.column_weight[size_t((y + 1) * cols + x)] - s.column_weight[size_t((y + 1 - h) * cols + x)];
+      }
+      if (within <= cost + best.gain) continue;
       // Every widest block of each height ending on this row.
       stack.clear();
       for (int x = 0; x <= cols; ++x) {
