@@ -65,10 +65,6 @@ const TermCell kBlank{U' ', 1, 7, 0};
 
 }  // namespace
 
-bool CellWriter::Dirty(const TermCell* cells, int x, int y) {
-  return !Known(x, y) || !LooksSame(cells[y * kColumns + x], Shadow(x, y));
-}
-
 void CellWriter::SetAttr(uint8_t color, uint8_t effects) {
   if (sgr_known_ && color == color_ && effects == effects_) return;
   const int fg = kTerminalColor[color & 7];
@@ -161,7 +157,9 @@ void CellWriter::Rejoin(const TermCell* row, int x, int y) {
 void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
   const TermCell* row = cells + y * kColumns;
   bool dirty[kColumns];
-  for (int x = 0; x < kColumns; ++x) dirty[x] = Dirty(cells, x, y);
+  bool any = false;
+  for (int x = 0; x < kColumns; ++x) any |= dirty[x] = Dirty(cells, x, y);
+  if (!any) return;
   // A covered cell that changed means its wide glyph is written again.
   for (int x = 1; x < kColumns; ++x) {
     if (row[x].width == 0 && dirty[x]) dirty[x - 1] = true;
