@@ -1,6 +1,8 @@
 #include "platform/terminal/cell_glyphs.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <initializer_list>
 
 #include "platform/sjis/sjis.h"
@@ -119,6 +121,10 @@ int LocaleGlyphWidth(char32_t ch) { return wcwidth(wchar_t(ch)); }
 
 void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCell* out,
                  GlyphWidthFn width_of) {
+  // Whether each one-byte character shows in one cell, asked once a frame
+  // (most cells are these, and the locale's answer costs a call each).
+  int8_t ank_fits[256];
+  std::fill(std::begin(ank_fits), std::end(ank_fits), int8_t(-1));
   for (int y = 0; y < rows; ++y) {
     const uint16_t* code_row = codes + y * kColumns;
     const uint16_t* attr_row = attrs + y * kColumns;
@@ -136,7 +142,9 @@ void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCel
       uint16_t code = code_row[x];
       if ((code >> 8) == 0) {
         char32_t g = AnkGlyph(uint8_t(code));
-        c.ch = width_of(g) == 1 ? g : U' ';
+        int8_t& fits = ank_fits[code];
+        if (fits < 0) fits = width_of(g) == 1;
+        c.ch = fits ? g : U' ';
         row[x] = c;
         continue;
       }
