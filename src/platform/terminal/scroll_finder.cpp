@@ -69,12 +69,6 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   ScrollBlock best;
   const size_t n = size_t(rows) * size_t(cols);
   thread_local Scratch s;
-  s.was.resize(n);
-  s.now.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    s.was[i] = KeyOf(old_cells[i]);
-    s.now[i] = KeyOf(new_cells[i]);
-  }
   // What rewriting would cost cell by cell, and which cells need nothing.
   std::vector<int>& weight = s.weight;
   std::vector<int>& height = s.height;
@@ -82,20 +76,17 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   weight.resize(n);
   s.clean.resize(n);
   s.row_weight.assign(size_t(rows) + 1, 0);  // changed weight of the rows above y
-  s.column_weight.resize(n + size_t(cols));    // the same in each column
-  std::fill_n(s.column_weight.begin(), cols, 0);
   for (int y = 0; y < rows; ++y) {
     bool in_run = false;
     int in_row = 0;
     for (int x = 0; x < cols; ++x) {
       size_t i = size_t(y * cols + x);
-      bool same = s.was[i] == s.now[i];
+      bool same = LooksSame(old_cells[i], new_cells[i]);
       // A clean cell the move empties must be drawn again, unless a blank
       // (the terminal empties it to one).
-      s.clean[i] = same && s.now[i] != 0;
+      s.clean[i] = same && !LooksBlank(new_cells[i]);
       weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
       in_row += weight[i];
-      s.column_weight[i + size_t(cols)] = s.column_weight[i] + weight[i];
       in_run = !same;
     }
     s.row_weight[size_t(y) + 1] = s.row_weight[size_t(y)] + in_row;
@@ -103,34 +94,53 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   // Changed weight of rows y1..y2.
   auto rows_weight = [](int y1, int y2) { return s.row_weight[size_t(y2) + 1] - s.row_weight[size_t(y1)]; };
   if (rows_weight(0, rows - 1) <= cost) return best;
-  Sums weights(rows, cols), cleans(rows, cols);
-  weights.Build(weight, rows);
-  cleans.Build(s.clean, rows);
-
-  height.resize(size_t(cols));
-  for (int shift = -max_shift; shift <= max_shift; ++shift) {
-    if (shift == 0 || shift >= rows || -shift >= rows) continue;
-    // New rows that can come from an old row `shift` away.
+  // A shift that puts too few of the changed cells right cannot pay, nor
+  // one that puts right changes on fewer than min_rows rows in a row (with
+  // `needed` the best block of an earlier shift too): passed over without a
+  // search.
+  auto worth_searching = [&](int shift, int needed) {
     const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
-    // A shift that puts too few of the changed cells right cannot pay, nor
-    // one that puts right changes on fewer than min_rows rows in a row:
-    // passed over without a search.
-    // Nor one that cannot beat the best block of an earlier shift.
-    const int needed = cost + best.gain;
     int could = 0, together = 0, most_together = 0;
     for (int y = first; y <= last && (could <= needed || most_together < min_rows); ++y) {
       int put_right = 0;
       if (rows_weight(y, y) != 0) {
         for (int x = 0; x < cols; ++x) {
           size_t i = size_t(y * cols + x);
-          if (weight[i] && s.now[i] == s.was[i + size_t(shift * cols)]) put_right += weight[i];
+          if (weight[i] && LooksSame(new_cells[i], old_cells[i + size_t(shift * cols)])) put_right += weight[i];
         }
       }
       could += put_right;
       together = put_right ? together + 1 : 0;
       most_together = std::max(most_together, together);
     }
-    if (could <= needed || most_together < min_rows) continue;
+    return could > needed && most_together >= min_rows;
+  };
+  auto shift_fits = [rows](int shift) { return shift != 0 && shift < rows && -shift < rows; };
+  bool any = false;
+  for (int shift = -max_shift; shift <= max_shift && !any; ++shift) any = shift_fits(shift) && worth_searching(shift, cost);
+  if (!any) return best;
+
+  // The search compares cells as numbers, and bounds blocks by the changed
+  // weight of each column.
+  s.was.resize(n);
+  s.now.resize(n);
+  s.column_weight.resize(n + size_t(cols));
+  std::fill_n(s.column_weight.begin(), cols, 0);
+  for (size_t i = 0; i < n; ++i) {
+    s.was[i] = KeyOf(old_cells[i]);
+    s.now[i] = KeyOf(new_cells[i]);
+    s.column_weight[i + size_t(cols)] = s.column_weight[i] + weight[i];
+  }
+  Sums weights(rows, cols), cleans(rows, cols);
+  weights.Build(weight, rows);
+  cleans.Build(s.clean, rows);
+
+  height.resize(size_t(cols));
+  for (int shift = -max_shift; shift <= max_shift; ++shift) {
+    if (!shift_fits(shift)) continue;
+    // New rows that can come from an old row `shift` away.
+    const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
+    if (!worth_searching(shift, cost + best.gain)) continue;
     std::fill(height.begin(), height.end(), 0);
     for (int y = first; y <= last; ++y) {
       const CellKey* now = s.now.data() + y * cols;
