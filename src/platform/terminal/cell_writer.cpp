@@ -236,14 +236,20 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
     }
   }
   if (changed < kScrollRows) return;
-  // Unknown cells match nothing: they are drawn anyway.
-  std::vector<TermCell> old(shadow_);
-  for (size_t i = 0; i < old.size(); ++i) {
-    if (!known_[i]) old[i] = TermCell{0, 1, 0, 0};
+  // Unknown cells match nothing: they are drawn anyway (copied only when
+  // there are any: mostly the terminal's every cell is known).
+  const TermCell* was = shadow_.data();
+  std::vector<TermCell> old;
+  if (std::find(known_.begin(), known_.end(), 0) != known_.end()) {
+    old = shadow_;
+    for (size_t i = 0; i < old.size(); ++i) {
+      if (!known_[i]) old[i] = TermCell{0, 1, 0, 0};
+    }
+    was = old.data();
   }
   // Without margins only whole rows can move: looked for only when some do.
-  if (!caps_.margins && !WholeRowsMoved(old.data(), cells, rows)) return;
-  ScrollBlock b = FindScroll(old.data(), cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows);
+  if (!caps_.margins && !WholeRowsMoved(was, cells, rows)) return;
+  ScrollBlock b = FindScroll(was, cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows);
   if (!b.found()) return;
   const bool whole_width = b.left == 0 && b.right == kColumns - 1 && caps_.cols == kColumns;
   // Margins must leave at least two columns between them, or the terminal
