@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
   if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
   const int moves = std::atoi(argv[2]);
   std::vector<std::string> skipped;
-  zolbench::FileManager zol = zolbench::FileManagers(argv[1], {}, &skipped).front();
+  // (Started in the fixture's directory: a relative path would not hold there.)
+  const std::string program = std::filesystem::absolute(argv[1]).string();
+  zolbench::FileManager zol = zolbench::FileManagers(program, {}, &skipped).front();
   const std::filesystem::path dir = zolbench::RunDirectory("moves");
   if (dir.empty()) return 2;
   zolbench::MakeHome(dir, 0, 2000);
