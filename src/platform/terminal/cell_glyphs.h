@@ -24,6 +24,7 @@
 //   not drawn.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 namespace platform {
 
@@ -37,8 +38,10 @@ struct TermCell {
   uint8_t color = 7;    // PC-98 colour number: 0 black, 1 blue, 2 red, 3 magenta,
                         // 4 green, 5 cyan, 6 yellow, 7 white
   uint8_t effects = 0;  // kEffect* bits
+  uint8_t unused = 0;   // (no padding: rows of cells compare as memory)
   bool operator==(const TermCell&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<TermCell>);
 
 // Terminal columns a character takes (wcwidth in the running locale).
 using GlyphWidthFn = int (*)(char32_t);

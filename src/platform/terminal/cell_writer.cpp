@@ -1,6 +1,7 @@
 #include "platform/terminal/cell_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <ncursesw/term.h>  // tiparm
 
@@ -64,6 +65,15 @@ constexpr int kTerminalColor[8] = {0, 4, 1, 5, 2, 6, 3, 7};
 const TermCell kBlank{U' ', 1, 7, 0};
 
 }  // namespace
+
+bool CellWriter::RowDirty(const TermCell* cells, int y) {
+  const size_t at = size_t(y * kColumns);
+  if (SameCells(cells + at, shadow_.data() + at, kColumns) && !std::memchr(known_.data() + at, 0, kColumns)) return false;
+  for (int x = 0; x < kColumns; ++x) {
+    if (Dirty(cells, x, y)) return true;
+  }
+  return false;
+}
 
 void CellWriter::SetAttr(uint8_t color, uint8_t effects) {
   if (sgr_known_ && color == color_ && effects == effects_) return;
@@ -156,10 +166,9 @@ void CellWriter::Rejoin(const TermCell* row, int x, int y) {
 
 void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
   const TermCell* row = cells + y * kColumns;
+  if (!RowDirty(cells, y)) return;
   bool dirty[kColumns];
-  bool any = false;
-  for (int x = 0; x < kColumns; ++x) any |= dirty[x] = Dirty(cells, x, y);
-  if (!any) return;
+  for (int x = 0; x < kColumns; ++x) dirty[x] = Dirty(cells, x, y);
   // A covered cell that changed means its wide glyph is written again.
   for (int x = 1; x < kColumns; ++x) {
     if (row[x].width == 0 && dirty[x]) dirty[x - 1] = true;
@@ -227,14 +236,7 @@ void CellWriter::Repaint(int rows) {
 void CellWriter::Scroll(const TermCell* cells, int rows) {
   if (caps_.csr.empty() || caps_.indn.empty() || caps_.rin.empty()) return;
   int changed = 0;
-  for (int y = 0; y < rows && changed < kScrollRows; ++y) {
-    for (int x = 0; x < kColumns; ++x) {
-      if (Dirty(cells, x, y)) {
-        ++changed;
-        break;
-      }
-    }
-  }
+  for (int y = 0; y < rows && changed < kScrollRows; ++y) changed += RowDirty(cells, y);
   if (changed < kScrollRows) return;
   // Unknown cells match nothing: they are drawn anyway (copied only when
   // there are any: mostly the terminal's every cell is known).

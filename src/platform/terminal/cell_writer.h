@@ -49,6 +49,8 @@ class CellWriter {
   bool Dirty(const TermCell* cells, int x, int y) {
     return !Known(x, y) || !LooksSame(cells[y * kColumns + x], Shadow(x, y));
   }
+  // Whether row y of `cells` has a cell to draw.
+  bool RowDirty(const TermCell* cells, int y);
   void Repaint(int rows);
   void Scroll(const TermCell* cells, int rows);
   void DrawRow(const TermCell* cells, int y, int limit);

@@ -74,20 +74,21 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   std::vector<int>& height = s.height;
   std::vector<int>& stack = s.stack;
   weight.resize(n);
-  s.clean.resize(n);
   s.row_weight.assign(size_t(rows) + 1, 0);  // changed weight of the rows above y
   for (int y = 0; y < rows; ++y) {
-    bool in_run = false;
+    const size_t at = size_t(y * cols);
     int in_row = 0;
-    for (int x = 0; x < cols; ++x) {
-      size_t i = size_t(y * cols + x);
-      bool same = LooksSame(old_cells[i], new_cells[i]);
-      // A clean cell the move empties must be drawn again, unless a blank
-      // (the terminal empties it to one).
-      s.clean[i] = same && !LooksBlank(new_cells[i]);
-      weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
-      in_row += weight[i];
-      in_run = !same;
+    if (SameCells(old_cells + at, new_cells + at, cols)) {
+      std::fill_n(weight.begin() + std::ptrdiff_t(at), cols, 0);
+    } else {
+      bool in_run = false;
+      for (int x = 0; x < cols; ++x) {
+        size_t i = at + size_t(x);
+        bool same = LooksSame(old_cells[i], new_cells[i]);
+        weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
+        in_row += weight[i];
+        in_run = !same;
+      }
     }
     s.row_weight[size_t(y) + 1] = s.row_weight[size_t(y)] + in_row;
   }
@@ -124,11 +125,15 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   // weight of each column.
   s.was.resize(n);
   s.now.resize(n);
+  s.clean.resize(n);
   s.column_weight.resize(n + size_t(cols));
   std::fill_n(s.column_weight.begin(), cols, 0);
   for (size_t i = 0; i < n; ++i) {
     s.was[i] = KeyOf(old_cells[i]);
     s.now[i] = KeyOf(new_cells[i]);
+    // A clean cell the move empties must be drawn again, unless a blank
+    // (the terminal empties it to one).
+    s.clean[i] = weight[i] == 0 && s.now[i] != 0;
     s.column_weight[i + size_t(cols)] = s.column_weight[i] + weight[i];
   }
   Sums weights(rows, cols), cleans(rows, cols);

@@ -2,6 +2,9 @@
 // frames (a list that scrolled beside a pane that stayed), so that the
 // terminal can be told to move it instead of being sent every changed cell.
 #pragma once
+#include <cstddef>
+#include <cstring>
+
 #include "platform/terminal/cell_glyphs.h"
 
 namespace platform {
@@ -23,6 +26,12 @@ inline bool LooksBlank(const TermCell& c) {
 
 // Cells that look alike on a terminal (blanks whatever their colour).
 inline bool LooksSame(const TermCell& a, const TermCell& b) { return a == b || (LooksBlank(a) && LooksBlank(b)); }
+
+// Whether n cells are the same, all of them (a quick test that holds for
+// most rows of a frame).
+inline bool SameCells(const TermCell* a, const TermCell* b, int n) {
+  return std::memcmp(a, b, size_t(n) * sizeof(TermCell)) == 0;
+}
 
 // The block whose move saves the most, among shifts up to max_shift rows;
 // none when no block saves more than `cost` bytes. Both grids are `rows`
