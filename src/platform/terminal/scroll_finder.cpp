@@ -22,10 +22,24 @@ CellKey KeyOf(const TermCell& c) {
   return CellKey(c.ch) << 25 | kShowsSomething | CellKey(c.width) << 16 | CellKey(c.color) << 8 | c.effects;
 }
 
+// A changed cell: its row, its place in the grid, what rewriting it costs.
+struct Changed {
+  int row;
+  size_t at;
+  int weight;
+};
+
+// A shift worth a search, and the most its blocks could save.
+struct Shift {
+  int shift, could;
+};
+
 // The working arrays of a search, kept from one frame to the next.
 struct Scratch {
+  std::vector<Shift> order;
+  std::vector<Changed> changed;  // in the order of the grid
   std::vector<CellKey> was, now;
-  std::vector<int> weight, clean, row_weight, column_weight, height, stack;
+  std::vector<int> weight, clean, column_weight, height, stack;
 };
 
 // Sums over rectangles of a rows x cols grid.
@@ -74,10 +88,10 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   std::vector<int>& height = s.height;
   std::vector<int>& stack = s.stack;
   weight.resize(n);
-  s.row_weight.assign(size_t(rows) + 1, 0);  // changed weight of the rows above y
+  int total = 0;  // of all changed cells
+  s.changed.clear();
   for (int y = 0; y < rows; ++y) {
     const size_t at = size_t(y * cols);
-    int in_row = 0;
     if (SameCells(old_cells + at, new_cells + at, cols)) {
       std::fill_n(weight.begin() + std::ptrdiff_t(at), cols, 0);
     } else {
@@ -86,40 +100,41 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
         size_t i = at + size_t(x);
         bool same = LooksSame(old_cells[i], new_cells[i]);
         weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
-        in_row += weight[i];
+        if (!same) s.changed.push_back({y, i, weight[i]});
+        total += weight[i];
         in_run = !same;
       }
     }
-    s.row_weight[size_t(y) + 1] = s.row_weight[size_t(y)] + in_row;
   }
-  // Changed weight of rows y1..y2.
-  auto rows_weight = [](int y1, int y2) { return s.row_weight[size_t(y2) + 1] - s.row_weight[size_t(y1)]; };
-  if (rows_weight(0, rows - 1) <= cost) return best;
-  // A shift that puts too few of the changed cells right cannot pay, nor
-  // one that puts right changes on fewer than min_rows rows in a row (with
-  // `needed` the best block of an earlier shift too): passed over without a
-  // search.
-  auto worth_searching = [&](int shift, int needed) {
+  if (total <= cost) return best;
+  // What each shift could save at most: the changed weight it puts right.
+  // One that puts too few of the changed cells right cannot pay, nor one
+  // that puts right changes on fewer than min_rows rows in a row: passed
+  // over without a search.
+  std::vector<Shift>& order = s.order;
+  order.clear();
+  for (int shift = -max_shift; shift <= max_shift; ++shift) {
+    if (shift == 0 || shift >= rows || -shift >= rows) continue;
     const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
-    int could = 0, together = 0, most_together = 0;
-    for (int y = first; y <= last && (could <= needed || most_together < min_rows); ++y) {
-      int put_right = 0;
-      if (rows_weight(y, y) != 0) {
-        for (int x = 0; x < cols; ++x) {
-          size_t i = size_t(y * cols + x);
-          if (weight[i] && LooksSame(new_cells[i], old_cells[i + size_t(shift * cols)])) put_right += weight[i];
-        }
-      }
-      could += put_right;
-      together = put_right ? together + 1 : 0;
+    // Rows that hold a change put right, the last of them, how many end there
+    // one after another, and the most that did.
+    int could = 0, put_row = -2, together = 0, most_together = 0;
+    const std::ptrdiff_t from = std::ptrdiff_t(shift) * cols;
+    for (const Changed& c : s.changed) {
+      if (c.row < first || c.row > last || !LooksSame(new_cells[c.at], old_cells[std::ptrdiff_t(c.at) + from])) continue;
+      could += c.weight;
+      if (c.row == put_row) continue;
+      together = c.row == put_row + 1 ? together + 1 : 1;
+      put_row = c.row;
       most_together = std::max(most_together, together);
     }
-    return could > needed && most_together >= min_rows;
-  };
-  auto shift_fits = [rows](int shift) { return shift != 0 && shift < rows && -shift < rows; };
-  bool any = false;
-  for (int shift = -max_shift; shift <= max_shift && !any; ++shift) any = shift_fits(shift) && worth_searching(shift, cost);
-  if (!any) return best;
+    if (could > cost && most_together >= min_rows) order.push_back({shift, could});
+  }
+  if (order.empty()) return best;
+  // The most promising shift first: its block makes the others' searches
+  // short or needless. Of blocks that gain the same the one of the lowest
+  // shift is taken, as if the shifts were searched in their order.
+  std::stable_sort(order.begin(), order.end(), [](const Shift& a, const Shift& b) { return a.could > b.could; });
 
   // The search compares cells as numbers, and bounds blocks by the changed
   // weight of each column.
@@ -141,11 +156,15 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   cleans.Build(s.clean, rows);
 
   height.resize(size_t(cols));
-  for (int shift = -max_shift; shift <= max_shift; ++shift) {
-    if (!shift_fits(shift)) continue;
+  for (const Shift& candidate : order) {
+    const int shift = candidate.shift;
+    // Whether a block of this shift that saves `saves` would be taken.
+    auto better = [&best, shift](int saves) {
+      return saves > best.gain || (saves == best.gain && best.found() && shift < best.shift);
+    };
+    if (!better(candidate.could - cost)) continue;
     // New rows that can come from an old row `shift` away.
     const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
-    if (!worth_searching(shift, cost + best.gain)) continue;
     std::fill(height.begin(), height.end(), 0);
     for (int y = first; y <= last; ++y) {
       const CellKey* now = s.now.data() + y * cols;
@@ -159,7 +178,7 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
         height[size_t(x)] = h;
         if (h) within += s.column_weight[size_t((y + 1) * cols + x)] - s.column_weight[size_t((y + 1 - h) * cols + x)];
       }
-      if (within <= cost + best.gain) continue;
+      if (!better(within - cost)) continue;
       // Every widest block of each height ending on this row.
       stack.clear();
       for (int x = 0; x <= cols; ++x) {
@@ -173,7 +192,7 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
           // The rows the move leaves empty are drawn again in full.
           int v1 = shift > 0 ? y + 1 : top + shift, v2 = shift > 0 ? y + shift : top - 1;
           int gain = weights.Of(top, y, left, right) - cleans.Of(v1, v2, left, right) * kCellBytes - cost;
-          if (gain > best.gain && WholeGlyphs(new_cells, cols, top, y, left, right) &&
+          if (better(gain) && WholeGlyphs(new_cells, cols, top, y, left, right) &&
               WholeGlyphs(old_cells, cols, top + shift, y + shift, left, right)) {
             best = {top, y, left, right, shift, gain};
           }
