@@ -15,9 +15,8 @@ uint16_t ViewOptions();
 class ViewOptionsHeld {
  public:
   ViewOptionsHeld();
+  ViewOptionsHeld(const ViewOptionsHeld&) : ViewOptionsHeld() {}  // a copy holds too
   ~ViewOptionsHeld();
-  ViewOptionsHeld(const ViewOptionsHeld&) = delete;
-  ViewOptionsHeld& operator=(const ViewOptionsHeld&) = delete;
 };
 
 // ShowStatus parts.
