@@ -16,10 +16,26 @@
 
 namespace zol {
 
-uint16_t ViewOptions() {
+namespace {
+
+int g_ViewHolds = 0;
+uint16_t g_HeldView = 0;
+
+uint16_t ReadViewOptions() {
   LauncherAccess access(LauncherAccess::kFirstPage);
   return Launcher()->viewOptions;
 }
+
+}  // namespace
+
+uint16_t ViewOptions() { return g_ViewHolds > 0 ? g_HeldView : ReadViewOptions(); }
+
+ViewOptionsHeld::ViewOptionsHeld() {
+  if (g_ViewHolds == 0) g_HeldView = ReadViewOptions();
+  ++g_ViewHolds;
+}
+
+ViewOptionsHeld::~ViewOptionsHeld() { --g_ViewHolds; }
 
 uint64_t CurrentDriveFreeBytes() {
   platform::DosFreeSpaceExact exact{};

@@ -1,6 +1,9 @@
 #include "platform/terminal/cell_glyphs.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <initializer_list>
 
 #include "platform/sjis/sjis.h"
@@ -117,70 +120,126 @@ char32_t RightArm(char32_t u) {
 
 int LocaleGlyphWidth(char32_t ch) { return wcwidth(wchar_t(ch)); }
 
+namespace {
+
+// Whether each one-byte character shows in one cell, asked once a frame
+// (most cells are these, and the locale's answer costs a call each).
+struct AnkWidths {
+  GlyphWidthFn width_of;
+  int8_t fits[256];
+  explicit AnkWidths(GlyphWidthFn f) : width_of(f) { std::fill(std::begin(fits), std::end(fits), int8_t(-1)); }
+  bool Fits(uint8_t code, char32_t g) {
+    if (fits[code] < 0) fits[code] = width_of(g) == 1;
+    return fits[code] != 0;
+  }
+};
+
+void RenderRow(const uint16_t* codes, const uint16_t* attrs, int rows, int y, TermCell* out, AnkWidths& ank) {
+  const GlyphWidthFn width_of = ank.width_of;
+  const uint16_t* code_row = codes + y * kColumns;
+  const uint16_t* attr_row = attrs + y * kColumns;
+  TermCell* row = out + y * kColumns;
+  for (int x = 0; x < kColumns; ++x) {
+    uint8_t attr = uint8_t(attr_row[x]);
+    TermCell c;
+    c.color = uint8_t(attr >> 5);
+    c.effects = uint8_t(((attr & 0x02) ? kEffectBlink : 0) | ((attr & 0x04) ? kEffectReverse : 0) |
+                        ((attr & 0x08) ? kEffectUnderline : 0));
+    if (!(attr & 0x01)) {  // secret: nothing shows
+      row[x] = TermCell{U' ', 1, 0, 0};
+      continue;
+    }
+    uint16_t code = code_row[x];
+    if ((code >> 8) == 0) {
+      char32_t g = AnkGlyph(uint8_t(code));
+      c.ch = ank.Fits(uint8_t(code), g) ? g : U' ';
+      row[x] = c;
+      continue;
+    }
+    bool right = (code & 0x8000) != 0;
+    if (int i = NecAt(codes, x, y); i >= 0) {
+      c.ch = NecHalf(codes, rows, x, y, i, right);
+      row[x] = c;
+      continue;
+    }
+    bool partner = !right && x + 1 < kColumns && code_row[x + 1] == (code | 0x8000);
+    if (!partner) {  // half a character cannot be shown
+      c.ch = U' ';
+      row[x] = c;
+      continue;
+    }
+    uint16_t jis = uint16_t(((code & 0xFF) + 0x20) << 8 | (code >> 8));
+    char32_t u = JisToUnicode(jis);
+    int w = u ? width_of(u) : -1;
+    if (w != 1 && w != 2) {
+      u = kGeta;
+      w = width_of(u);
+      if (w != 1 && w != 2) u = U'?', w = 1;
+    }
+    c.ch = u;
+    c.width = uint8_t(w);
+    row[x] = c;
+    // The right cell keeps its own attribute for its half.
+    TermCell r;
+    uint8_t rattr = uint8_t(attr_row[x + 1]);
+    r.color = c.color;
+    r.effects = c.effects;
+    if (w == 2) {
+      r.ch = 0;
+      r.width = 0;
+    } else {
+      r.color = uint8_t(rattr >> 5);
+      r.effects = uint8_t(((rattr & 0x02) ? kEffectBlink : 0) | ((rattr & 0x04) ? kEffectReverse : 0) |
+                          ((rattr & 0x08) ? kEffectUnderline : 0));
+      r.ch = (rattr & 0x01) ? RightArm(u) : U' ';
+      if (!(rattr & 0x01)) r.color = 0, r.effects = 0;
+    }
+    row[x + 1] = r;
+    ++x;
+  }
+}
+
+// Whether row y, the same as before, may show otherwise now that the rows
+// marked in `changed` did change: a line character that takes its stroke
+// from those above and below it looks through them up to the row that ends
+// them, and one of those changed.
+bool LooksThroughChangedRows(const uint16_t* codes, int rows, int y, const bool* changed) {
+  for (int x = 0; x < kColumns; ++x) {
+    const int i = NecAt(codes, x, y);
+    if (i < 0 || HalvesOf(i).stroke != kStrokeFromContext) continue;
+    const int lx = (codes[y * kColumns + x] & 0x8000) ? x - 1 : x;
+    for (int step : {-1, 1}) {
+      for (int yy = y + step; yy >= 0 && yy < rows; yy += step) {
+        if (changed[yy]) return true;
+        if (NecAt(codes, lx, yy) < 0 && NecAt(codes, lx + 1, yy) < 0) break;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCell* out,
                  GlyphWidthFn width_of) {
+  AnkWidths ank(width_of);
+  for (int y = 0; y < rows; ++y) RenderRow(codes, attrs, rows, y, out, ank);
+}
+
+void RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
+                        const uint16_t* was_attrs, int rows, TermCell* out, GlyphWidthFn width_of) {
+  if (rows > kMaxRenderRows) return RenderCells(codes, attrs, rows, out, width_of);
+  bool changed[kMaxRenderRows];
+  bool any = false;
   for (int y = 0; y < rows; ++y) {
-    const uint16_t* code_row = codes + y * kColumns;
-    const uint16_t* attr_row = attrs + y * kColumns;
-    TermCell* row = out + y * kColumns;
-    for (int x = 0; x < kColumns; ++x) {
-      uint8_t attr = uint8_t(attr_row[x]);
-      TermCell c;
-      c.color = uint8_t(attr >> 5);
-      c.effects = uint8_t(((attr & 0x02) ? kEffectBlink : 0) | ((attr & 0x04) ? kEffectReverse : 0) |
-                          ((attr & 0x08) ? kEffectUnderline : 0));
-      if (!(attr & 0x01)) {  // secret: nothing shows
-        row[x] = TermCell{U' ', 1, 0, 0};
-        continue;
-      }
-      uint16_t code = code_row[x];
-      if ((code >> 8) == 0) {
-        char32_t g = AnkGlyph(uint8_t(code));
-        c.ch = width_of(g) == 1 ? g : U' ';
-        row[x] = c;
-        continue;
-      }
-      bool right = (code & 0x8000) != 0;
-      if (int i = NecAt(codes, x, y); i >= 0) {
-        c.ch = NecHalf(codes, rows, x, y, i, right);
-        row[x] = c;
-        continue;
-      }
-      bool partner = !right && x + 1 < kColumns && code_row[x + 1] == (code | 0x8000);
-      if (!partner) {  // half a character cannot be shown
-        c.ch = U' ';
-        row[x] = c;
-        continue;
-      }
-      uint16_t jis = uint16_t(((code & 0xFF) + 0x20) << 8 | (code >> 8));
-      char32_t u = JisToUnicode(jis);
-      int w = u ? width_of(u) : -1;
-      if (w != 1 && w != 2) {
-        u = kGeta;
-        w = width_of(u);
-        if (w != 1 && w != 2) u = U'?', w = 1;
-      }
-      c.ch = u;
-      c.width = uint8_t(w);
-      row[x] = c;
-      // The right cell keeps its own attribute for its half.
-      TermCell r;
-      uint8_t rattr = uint8_t(attr_row[x + 1]);
-      r.color = c.color;
-      r.effects = c.effects;
-      if (w == 2) {
-        r.ch = 0;
-        r.width = 0;
-      } else {
-        r.color = uint8_t(rattr >> 5);
-        r.effects = uint8_t(((rattr & 0x02) ? kEffectBlink : 0) | ((rattr & 0x04) ? kEffectReverse : 0) |
-                            ((rattr & 0x08) ? kEffectUnderline : 0));
-        r.ch = (rattr & 0x01) ? RightArm(u) : U' ';
-        if (!(rattr & 0x01)) r.color = 0, r.effects = 0;
-      }
-      row[x + 1] = r;
-      ++x;
-    }
+    const size_t at = size_t(y * kColumns), bytes = kColumns * sizeof(uint16_t);
+    changed[y] = std::memcmp(codes + at, was_codes + at, bytes) != 0 || std::memcmp(attrs + at, was_attrs + at, bytes) != 0;
+    any |= changed[y];
+  }
+  if (!any) return;
+  AnkWidths ank(width_of);
+  for (int y = 0; y < rows; ++y) {
+    if (changed[y] || LooksThroughChangedRows(codes, rows, y, changed)) RenderRow(codes, attrs, rows, y, out, ank);
   }
 }
 

@@ -24,6 +24,7 @@
 //   not drawn.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 namespace platform {
 
@@ -37,8 +38,10 @@ struct TermCell {
   uint8_t color = 7;    // PC-98 colour number: 0 black, 1 blue, 2 red, 3 magenta,
                         // 4 green, 5 cyan, 6 yellow, 7 white
   uint8_t effects = 0;  // kEffect* bits
+  uint8_t unused = 0;   // (no padding: rows of cells compare as memory)
   bool operator==(const TermCell&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<TermCell>);
 
 // Terminal columns a character takes (wcwidth in the running locale).
 using GlyphWidthFn = int (*)(char32_t);
@@ -47,5 +50,13 @@ int LocaleGlyphWidth(char32_t ch);
 // `rows` rows of 80 cells from the two planes into out[rows * 80].
 void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCell* out,
                  GlyphWidthFn width_of = LocaleGlyphWidth);
+
+// The same where `out` holds the cells of the planes `was_codes` and
+// `was_attrs`: only the rows that may show otherwise are rendered again
+// (those that changed, and those whose line characters look at them).
+constexpr int kMaxRenderRows = 64;
+void RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
+                        const uint16_t* was_attrs, int rows, TermCell* out,
+                        GlyphWidthFn width_of = LocaleGlyphWidth);
 
 }  // namespace platform

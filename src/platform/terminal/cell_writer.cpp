@@ -1,6 +1,7 @@
 #include "platform/terminal/cell_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <ncursesw/term.h>  // tiparm
 
@@ -16,7 +17,8 @@ constexpr size_t kMoveBytes = 4;
 constexpr int kRewriteGap = 4;
 // A block move costs about this much (region, margins, the move, back).
 constexpr int kScrollBytes = 32;
-// Rows changed before a block move is looked for at all.
+// Rows changed before a block move is looked for at all, and rows in a row
+// that it must put right.
 constexpr int kScrollRows = 3;
 // The furthest a block is looked for (a cursor scrolls a row at a time; a
 // page turned leaves little to move).
@@ -60,16 +62,17 @@ std::string Expand(const std::string& cap, int a, int b) {
 // The machine's colour numbers (GRB bits) as terminal colour numbers.
 constexpr int kTerminalColor[8] = {0, 4, 1, 5, 2, 6, 3, 7};
 
-bool IsBlank(const TermCell& c) {
-  return c.ch == U' ' && c.width == 1 && (c.effects & (kEffectReverse | kEffectUnderline)) == 0;
-}
-
 const TermCell kBlank{U' ', 1, 7, 0};
 
 }  // namespace
 
-bool CellWriter::Dirty(const TermCell* cells, int x, int y) {
-  return !Known(x, y) || !LooksSame(cells[y * kColumns + x], Shadow(x, y));
+bool CellWriter::RowDirty(const TermCell* cells, int y) {
+  const size_t at = size_t(y * kColumns);
+  if (SameCells(cells + at, shadow_.data() + at, kColumns) && !std::memchr(known_.data() + at, 0, kColumns)) return false;
+  for (int x = 0; x < kColumns; ++x) {
+    if (Dirty(cells, x, y)) return true;
+  }
+  return false;
 }
 
 void CellWriter::SetAttr(uint8_t color, uint8_t effects) {
@@ -163,6 +166,7 @@ void CellWriter::Rejoin(const TermCell* row, int x, int y) {
 
 void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
   const TermCell* row = cells + y * kColumns;
+  if (!RowDirty(cells, y)) return;
   bool dirty[kColumns];
   for (int x = 0; x < kColumns; ++x) dirty[x] = Dirty(cells, x, y);
   // A covered cell that changed means its wide glyph is written again.
@@ -176,7 +180,7 @@ void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
     }
     // Blanks up to the last changed one of their run: erased when many.
     int end = x, last_dirty = x;
-    while (end < limit && IsBlank(row[end])) {
+    while (end < limit && LooksBlank(row[end])) {
       if (dirty[end]) last_dirty = end;
       ++end;
     }
@@ -232,23 +236,22 @@ void CellWriter::Repaint(int rows) {
 void CellWriter::Scroll(const TermCell* cells, int rows) {
   if (caps_.csr.empty() || caps_.indn.empty() || caps_.rin.empty()) return;
   int changed = 0;
-  for (int y = 0; y < rows && changed < kScrollRows; ++y) {
-    for (int x = 0; x < kColumns; ++x) {
-      if (Dirty(cells, x, y)) {
-        ++changed;
-        break;
-      }
-    }
-  }
+  for (int y = 0; y < rows && changed < kScrollRows; ++y) changed += RowDirty(cells, y);
   if (changed < kScrollRows) return;
-  // Unknown cells match nothing: they are drawn anyway.
-  std::vector<TermCell> old(shadow_);
-  for (size_t i = 0; i < old.size(); ++i) {
-    if (!known_[i]) old[i] = TermCell{0, 1, 0, 0};
+  // Unknown cells match nothing: they are drawn anyway (copied only when
+  // there are any: mostly the terminal's every cell is known).
+  const TermCell* was = shadow_.data();
+  std::vector<TermCell> old;
+  if (std::find(known_.begin(), known_.end(), 0) != known_.end()) {
+    old = shadow_;
+    for (size_t i = 0; i < old.size(); ++i) {
+      if (!known_[i]) old[i] = TermCell{0, 1, 0, 0};
+    }
+    was = old.data();
   }
   // Without margins only whole rows can move: looked for only when some do.
-  if (!caps_.margins && !WholeRowsMoved(old.data(), cells, rows)) return;
-  ScrollBlock b = FindScroll(old.data(), cells, rows, kColumns, kMaxShift, kScrollBytes);
+  if (!caps_.margins && !WholeRowsMoved(was, cells, rows)) return;
+  ScrollBlock b = FindScroll(was, cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows);
   if (!b.found()) return;
   const bool whole_width = b.left == 0 && b.right == kColumns - 1 && caps_.cols == kColumns;
   // Margins must leave at least two columns between them, or the terminal

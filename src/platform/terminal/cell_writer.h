@@ -5,10 +5,12 @@
 // terminal: with a scroll region where it spans the whole width, within left
 // and right margins where the terminal has them.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/terminal/cell_glyphs.h"
+#include "platform/terminal/scroll_finder.h"  // LooksSame
 
 namespace platform {
 
@@ -41,9 +43,14 @@ class CellWriter {
   std::string Update(const TermCell* cells, int rows, bool cursor_shown, int cursor_x, int cursor_y);
 
  private:
-  bool Known(int x, int y) const { return known_[size_t(y * kColumns + x)]; }
+  bool Known(int x, int y) const { return known_[size_t(y * kColumns + x)] != 0; }
   TermCell& Shadow(int x, int y) { return shadow_[size_t(y * kColumns + x)]; }
-  bool Dirty(const TermCell* cells, int x, int y);
+  // (Asked of every cell of every frame: here, to be inlined.)
+  bool Dirty(const TermCell* cells, int x, int y) {
+    return !Known(x, y) || !LooksSame(cells[y * kColumns + x], Shadow(x, y));
+  }
+  // Whether row y of `cells` has a cell to draw.
+  bool RowDirty(const TermCell* cells, int y);
   void Repaint(int rows);
   void Scroll(const TermCell* cells, int rows);
   void DrawRow(const TermCell* cells, int y, int limit);
@@ -56,7 +63,7 @@ class CellWriter {
   static constexpr int kColumns = 80;
   TermCaps caps_;
   std::vector<TermCell> shadow_;
-  std::vector<bool> known_;
+  std::vector<uint8_t> known_;  // 1 where the terminal is known to show shadow_
   bool valid_ = false;
   int x_ = -1, y_ = -1;  // the terminal's cursor, -1 unknown
   bool sgr_known_ = false;

@@ -2,6 +2,9 @@
 // frames (a list that scrolled beside a pane that stayed), so that the
 // terminal can be told to move it instead of being sent every changed cell.
 #pragma once
+#include <cstddef>
+#include <cstring>
+
 #include "platform/terminal/cell_glyphs.h"
 
 namespace platform {
@@ -15,13 +18,29 @@ struct ScrollBlock {
   bool found() const { return shift != 0; }
 };
 
+// A cell that shows nothing: a space neither reversed nor underlined (its
+// colour does not show).
+inline bool LooksBlank(const TermCell& c) {
+  return c.ch == U' ' && c.width == 1 && (c.effects & (kEffectReverse | kEffectUnderline)) == 0;
+}
+
 // Cells that look alike on a terminal (blanks whatever their colour).
-bool LooksSame(const TermCell& a, const TermCell& b);
+inline bool LooksSame(const TermCell& a, const TermCell& b) { return a == b || (LooksBlank(a) && LooksBlank(b)); }
+
+// Whether n cells are the same, all of them (a quick test that holds for
+// most rows of a frame).
+inline bool SameCells(const TermCell* a, const TermCell* b, int n) {
+  return std::memcmp(a, b, size_t(n) * sizeof(TermCell)) == 0;
+}
 
 // The block whose move saves the most, among shifts up to max_shift rows;
 // none when no block saves more than `cost` bytes. Both grids are `rows`
 // rows of `cols` cells; a block never cuts a wide glyph at its edges.
+// A shift is searched only where it puts changed cells right on at least
+// `min_rows` rows in a row: a list that scrolled does so on every row it
+// shows, while a cursor bar that moved a row over names that look alike
+// does on two (looking for a block there costs far more than it could save).
 ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, int max_shift,
-                       int cost);
+                       int cost, int min_rows = 1);
 
 }  // namespace platform

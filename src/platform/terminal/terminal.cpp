@@ -322,10 +322,16 @@ void TerminalFlush() {
                         con.cursor_y != g.cursor_y;
   if (!planes_changed && !cursor_changed && !bells) return;
   if (planes_changed) {
+    // Only the rows that may show otherwise are rendered again, unless the
+    // cells kept are not those of the planes kept.
+    if (g.dirty || g.snap_codes.size() != n || g.cells.size() != n) {
+      g.cells.resize(n);
+      RenderCells(codes, attrs, rows, g.cells.data());
+    } else {
+      RenderChangedCells(codes, attrs, g.snap_codes.data(), g.snap_attrs.data(), rows, g.cells.data());
+    }
     g.snap_codes.assign(codes, codes + n);
     g.snap_attrs.assign(attrs, attrs + n);
-    g.cells.resize(n);
-    RenderCells(g.snap_codes.data(), g.snap_attrs.data(), rows, g.cells.data());
     ScreenDrawCells(g.cells.data(), rows);
   }
   g.cursor_shown = con.cursor_shown;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,47 @@ TEST_F(CellGlyphs, SingleBytesHalvesAndUndefinedCodes) {
   EXPECT_EQ(RowText(cells, 2), "") << "a right half alone";
   EXPECT_EQ(RowText(cells, 3), "〓");
   EXPECT_EQ(RowText(cells, 4), "α ┌─") << "a box corner continues to the right";
+}
+
+// Rows rendered again only where they may show otherwise: after edits of a
+// few rows of a screen of tree lines, frames and text, the cells kept from
+// the last frame and brought up to date must be what a whole rendering
+// gives; a vertical line takes its stroke from the lines above and below it,
+// so an edit rows away can change how an unchanged row shows.
+TEST_F(CellGlyphs, RowsRenderedAgainOnlyWhereTheyChangedShowTheWholeScreen) {
+  const std::string pieces[] = {"\x86\xBE", "\x86\xB6", "\x86\xA2", "\x86\xA4", "\x86\xC6", "\x86\xDE",
+                                "\x86\xAE", "\x86\xB2", "A", " ", "\x8E\x91"};
+  std::mt19937 rng(21);
+  auto scribble = [&](Planes& p, int y) {
+    for (int x = 0; x < 70;) {
+      const std::string& piece = pieces[rng() % std::size(pieces)];
+      p.Put(x, y, piece, rng() % 4 ? 0xE1 : 0xE5);
+      x += int(piece.size() > 1 ? 2 : 1);
+    }
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Planes before;
+    for (int y = 0; y < kRows; ++y) scribble(before, y);
+    // A vertical line through every row in one column pair, as a tree has.
+    for (int y = 0; y < kRows; ++y) before.Put(74, y, "\x86\xA4");
+    Planes after = before;
+    const int edits = 1 + int(rng() % 2);
+    for (int e = 0; e < edits; ++e) {
+      const int y = int(rng() % kRows);
+      if (rng() % 2) {
+        scribble(after, y);
+      } else {
+        after.Put(74, y, rng() % 2 ? "AB" : "\x86\xBE");  // the line cut, or a branch off it
+      }
+    }
+    std::vector<TermCell> kept = before.Render();
+    RenderChangedCells(after.code.data(), after.attr.data(), before.code.data(), before.attr.data(), kRows,
+                       kept.data());
+    const std::vector<TermCell> whole = after.Render();
+    for (int y = 0; y < kRows; ++y) EXPECT_EQ(RowText(kept, y), RowText(whole, y)) << y;
+    EXPECT_TRUE(kept == whole);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <cctype>
 #include <string>
 
 #include "platform/console/console.h"
@@ -47,6 +48,7 @@ void DrawPanes(int first, int bar, int tree_cursor) {
 struct Case {
   const char* what;
   int first_before, bar_before, first_after, bar_after, tree_after;
+  bool scrolls;  // whether the terminal is to be told to move the list
 };
 
 class ScrollOnPty : public TerminalTest, public ::testing::WithParamInterface<bool> {
@@ -65,11 +67,25 @@ class ScrollOnPty : public TerminalTest, public ::testing::WithParamInterface<bo
 };
 
 const Case kCases[] = {
-    {"one row down at the bottom", 0, 20, 1, 21, 5},
-    {"three rows down", 0, 20, 3, 23, 5},
-    {"one row up at the top", 5, 5, 4, 4, 5},
-    {"the tree cursor moves in the same frame", 0, 20, 1, 21, 6},
+    {"one row down at the bottom", 0, 20, 1, 21, 5, true},
+    {"three rows down", 0, 20, 3, 23, 5, true},
+    {"one row up at the top", 5, 5, 4, 4, 5, true},
+    {"the tree cursor moves in the same frame", 0, 20, 1, 21, 6, true},
+    // The bar over names that look alike one row apart: the two rows it
+    // leaves and takes look moved, but nothing scrolled.
+    {"the bar moves a row down", 0, 10, 0, 11, 5, false},
+    {"the bar moves a row up with the tree cursor", 0, 11, 0, 10, 6, false},
 };
+
+// Whether `bytes` set a scroll region (and so moved a block).
+bool SetsScrollRegion(const std::string& bytes) {
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    size_t i = at + 2;
+    while (i < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) ++i;
+    if (i > at + 2 && i < bytes.size() && bytes[i] == 'r') return true;
+  }
+  return false;
+}
 
 TEST_P(ScrollOnPty, TheListMovesAndThePaneBesideStays) {
   const bool margins = GetParam();
@@ -93,6 +109,7 @@ TEST_P(ScrollOnPty, TheListMovesAndThePaneBesideStays) {
     const std::string full = pty.Output().substr(moved);
     EXPECT_EQ(after, Rebuilt(full, margins));
     if (margins) {
+      EXPECT_EQ(SetsScrollRegion(scroll), c.scrolls) << scroll;
       EXPECT_NE(pty.Output().find("\x1b[?69h"), std::string::npos);
       // The new rows and the bar, not the whole list again.
       EXPECT_LT(scroll.size(), 400u) << scroll;
