@@ -5,7 +5,10 @@
 // each started in an 80 x 25 pseudo-terminal on the same home-like fixture.
 //
 //   memory_bench [--runs N] [--peers nnn,mc,vifm] [--zol PATH] [--maps]
+//                [--files N] [--home-dirs N]
 //
+// --files and --home-dirs make the fixture larger (the peers benchmark's is
+// 2000 files beside 2000 directories).
 // One uncounted start of each program comes first (first-start set-up);
 // the counted runs are interleaved. --maps lists, for the last run, where
 // each process's PSS lies (per mapped file, heap, stack, anonymous memory).
@@ -180,6 +183,7 @@ Row Summarise(const std::vector<Footprint>& runs) {
 int main(int argc, char** argv) {
   int runs = 5;
   bool maps = false;
+  int files = zolbench::kFixtureFiles, home_dirs = 0;
   std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
   std::vector<std::string> peers = {"nnn"};
   for (int i = 1; i < argc; ++i) {
@@ -192,8 +196,12 @@ int main(int argc, char** argv) {
       std::istringstream list(argv[++i]);
       for (std::string p; std::getline(list, p, ',');) peers.push_back(p);
     } else if (a == "--maps") maps = true;
+    else if (a == "--files" && more) files = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--home-dirs" && more) home_dirs = std::max(0, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: memory_bench [--runs N] [--peers nnn,mc,vifm] [--zol PATH] [--maps]\n");
+      std::fprintf(stderr,
+                   "usage: memory_bench [--runs N] [--peers nnn,mc,vifm] [--zol PATH] [--maps] [--files N] "
+                   "[--home-dirs N]\n");
       return 2;
     }
   }
@@ -219,7 +227,7 @@ int main(int argc, char** argv) {
   std::vector<Config> configs;
   for (const Program& p : programs) {
     Config c{&p, base / p.fm.name, {}, 0};
-    zolbench::MakeHome(c.dir);
+    zolbench::MakeHome(c.dir, home_dirs, files);
     configs.push_back(std::move(c));
   }
   for (Config& c : configs) RunOne(c, false, false);
