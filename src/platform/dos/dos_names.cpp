@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/sjis/sjis.h"
@@ -7,7 +8,7 @@
 namespace platform::dosimpl {
 namespace {
 
-bool IsAsciiNameChar(uint8_t b) {
+constexpr bool IsAsciiNameChar(uint8_t b) {
   if (b >= 'A' && b <= 'Z') return true;
   if (b >= 'a' && b <= 'z') return true;
   if (b >= '0' && b <= '9') return true;
@@ -111,30 +112,59 @@ bool HostNameAs83(std::string_view host, std::string* sjis) {
   return true;
 }
 
+namespace {
+
+// What each byte is to an ASCII 8.3 name, so a listing's names are judged
+// in one pass of a table look-up a byte.
+enum AsciiClass : uint8_t { kNotInName, kNameChar, kLowerLetter, kUpperLetter, kDotChar, kNotAscii };
+
+constexpr std::array<uint8_t, 256> kAsciiClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t c = kNotInName;
+    if (b >= 0x80) c = kNotAscii;
+    else if (b >= 'a' && b <= 'z') c = kLowerLetter;
+    else if (b >= 'A' && b <= 'Z') c = kUpperLetter;
+    else if (b == '.') c = kDotChar;
+    else if (IsAsciiNameChar(uint8_t(b))) c = kNameChar;
+    t[size_t(b)] = c;
+  }
+  return t;
+}();
+
+}  // namespace
+
 bool AsciiHostNameAs83(std::string_view host, std::string* upper, int* rank) {
   constexpr size_t kLongest = 12;  // 8 + dot + 3
-  for (char c : host)
-    if (uint8_t(c) >= 0x80) return false;
-  upper->clear();
-  if (host.size() > kLongest) return true;
   char out[kLongest];
   size_t dot = std::string_view::npos;
-  bool lower_seen = false, upper_seen = false;
+  bool valid = host.size() <= kLongest, lower_seen = false, upper_seen = false;
   for (size_t i = 0; i < host.size(); ++i) {
     char c = host[i];
-    if (c == '.') {
-      if (dot != std::string_view::npos) return true;
-      dot = i;
-    } else if (!IsAsciiNameChar(uint8_t(c))) {
-      return true;
-    } else if (c >= 'a' && c <= 'z') {
-      lower_seen = true;
-      c = char(c - 'a' + 'A');
-    } else if (c >= 'A' && c <= 'Z') {
-      upper_seen = true;
+    switch (kAsciiClasses[uint8_t(c)]) {
+      case kNotAscii:
+        return false;  // even past an invalid byte: such a name takes the general way
+      case kNotInName:
+        valid = false;
+        break;
+      case kDotChar:
+        if (dot != std::string_view::npos) valid = false;
+        dot = i;
+        break;
+      case kLowerLetter:
+        lower_seen = true;
+        c = char(c - 'a' + 'A');
+        break;
+      case kUpperLetter:
+        upper_seen = true;
+        break;
+      default:
+        break;
     }
-    out[i] = c;
+    if (i < kLongest) out[i] = c;
   }
+  upper->clear();
+  if (!valid) return true;
   const size_t base = dot == std::string_view::npos ? host.size() : dot;
   const size_t ext = dot == std::string_view::npos ? 0 : host.size() - dot - 1;
   if (base == 0 || base > 8 || (dot != std::string_view::npos && (ext == 0 || ext > 3))) return true;
