@@ -190,9 +190,9 @@ int SetAttr(int fd, const struct stat& st, uint8_t attr) {
   return r == 0 ? 0 : errno;
 }
 
-void PackDosTime(time_t t, uint16_t* time, uint16_t* date) {
+void PackDosTime(time_t t, uint16_t* time, uint16_t* date, LocalDays* days) {
   struct tm tm;
-  if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+  if (!(days ? days->Convert(t, &tm) : localtime_r(&t, &tm) != nullptr) || tm.tm_year < 80) {
     *time = 0;
     *date = (1 << 5) | 1;
     return;

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos/local_days.h"
+
 namespace platform::dosimpl {
 
 // The attribute byte of the entry `name` of the directory open as dirfd
@@ -45,7 +47,8 @@ void SetKernelXattrAt(bool on);
 
 // Packed local time and date of a host time, clamped to 1980-01-01 00:00:00
 // ... 2107-12-31 23:59:58.
-void PackDosTime(time_t t, uint16_t* time, uint16_t* date);
+// With days, through that memo of local days (a listing's).
+void PackDosTime(time_t t, uint16_t* time, uint16_t* date, LocalDays* days = nullptr);
 // And back (fields out of range are normalised by the calendar).
 time_t UnpackDosTime(uint16_t time, uint16_t date);
 
