@@ -1,8 +1,5 @@
 #include "platform/dos/local_days.h"
 
-#include <cstdlib>
-#include <cstring>
-
 namespace platform::dosimpl {
 namespace {
 
@@ -17,16 +14,6 @@ bool SameOffset(const struct tm& a, const struct tm& b) {
 }
 
 }  // namespace
-
-bool LocalDays::SameZone() {
-  const char* tz = std::getenv("TZ");
-  if (zone_known_ && zone_set_ == (tz != nullptr) && (!tz || zone_ == tz)) return true;
-  *this = LocalDays{};
-  zone_known_ = true;
-  zone_set_ = tz != nullptr;
-  if (tz) zone_ = tz;
-  return false;
-}
 
 // The local day of `local` (t's conversion) is taken when its first and
 // last second show that date at 00:00:00 and 23:59:59 with t's offset: no
@@ -47,7 +34,6 @@ bool LocalDays::LearnDay(time_t t, const struct tm& local) {
 }
 
 bool LocalDays::Convert(time_t t, struct tm* out) {
-  SameZone();
   if (day_known_ && t >= day_start_ && t - day_start_ < kDay) {
     const int second = int(t - day_start_);
     *out = day_;

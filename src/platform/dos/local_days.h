@@ -1,12 +1,12 @@
-// Local times of a listing's entries. The files of a directory were mostly
-// written on a few days, and the host's conversion costs hundreds of
+// Local times of one listing's entries. The files of a directory were
+// mostly written on a few days, and the host's conversion costs hundreds of
 // instructions a call: a day whose UTC offset the host gives the same at its
 // first and its last second converts by arithmetic once it was met twice.
-// A different TZ value than at the last call starts afresh.
+// The zone is the one of the listing's first conversion (each search has a
+// memo of its own, so the next listing follows a changed TZ; asking the
+// environment each time cost nearly what it spared).
 #pragma once
 #include <time.h>
-
-#include <string>
 
 namespace platform::dosimpl {
 
@@ -16,12 +16,8 @@ class LocalDays {
   bool Convert(time_t t, struct tm* out);
 
  private:
-  bool SameZone();
   bool LearnDay(time_t t, const struct tm& local);
 
-  bool zone_known_ = false;
-  bool zone_set_ = false;
-  std::string zone_;
   bool day_known_ = false;
   time_t day_start_ = 0;  // the day's local midnight
   struct tm day_ {};

@@ -58,18 +58,5 @@ TEST_F(LocalDaysTest, ConvertsAsTheHostDoesAcrossChangesOfOffset) {
   }
 }
 
-TEST_F(LocalDaysTest, AChangedZoneIsFollowedAtOnce) {
-  const time_t noon = 1709294400;  // 2024-03-01 12:00 UTC
-  dosimpl::LocalDays days;
-  Zone("UTC0");
-  for (time_t t : {noon, noon + 60, noon + 120}) ExpectAsHost(days, t, "UTC0");  // the day is learnt
-  Zone("JST-9");
-  ExpectAsHost(days, noon + 180, "JST-9");
-  ExpectAsHost(days, noon + 120, "JST-9");
-  unsetenv("TZ");
-  tzset();
-  ExpectAsHost(days, noon + 240, "(unset)");
-}
-
 }  // namespace
 }  // namespace platform
