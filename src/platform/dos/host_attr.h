@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/dos/local_days.h"
 
@@ -32,9 +33,9 @@ int SetAttr(int fd, const struct stat& st, uint8_t attr);
 struct KeptAttr;
 // The memo's settled value for the entry shown as st; false when it has none.
 bool MemoizedAttr(const struct stat& st, KeptAttr* out);
-// Takes a value kept by an earlier run; it is used only while the inode's
+// Takes values kept by an earlier run; each is used only while its inode's
 // change time stays the one it was read at.
-void AdoptAttr(const KeptAttr& kept);
+void AdoptAttrs(const std::vector<KeptAttr>& kept);
 // How many settled values have been read from the host so far (a listing
 // that read none has nothing new to keep).
 uint64_t SettledAttrReads();
