@@ -265,6 +265,7 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   }
   if (names->entries.size() >= dosimpl::kFewestKeptEntries) dosimpl::LoadKeptAttrs(s.dir_st);
   s.whole = matched == names->entries.size() && matched >= dosimpl::kFewestKeptEntries;
+  if (s.whole) s.kept.reserve(matched);
   s.settled_reads = dosimpl::SettledAttrReads();
   return Next(s, slot, 0, dta);
 }
