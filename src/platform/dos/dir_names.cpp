@@ -73,7 +73,7 @@ void Store(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names
 
 }  // namespace
 
-void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names) {
+void ComputeNames(HostItems items, DirNames* out, bool reserve_work_names) {
   const size_t n = items.size();
   out->entries.assign(n, NameEntry{});
   out->by_dos.clear();
@@ -84,7 +84,7 @@ void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names
   std::vector<OwnClaim> claims(n);
   for (size_t i = 0; i < n; ++i) {
     NameEntry& e = out->entries[i];
-    e.host = items[i].first;
+    e.host = std::move(items[i].first);
     e.d_type = items[i].second;
     claims[i] = OwnClaimOf(e.host, reserve_work_names);
     if (claims[i].dos.empty()) {
@@ -203,7 +203,7 @@ std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
   }
   OrderBySlots(st, &items);
   auto names = std::make_shared<DirNames>();
-  ComputeNames(items, names.get(), reserved);
+  ComputeNames(std::move(items), names.get(), reserved);
   Store(st, reserved, names);
   return names;
 }

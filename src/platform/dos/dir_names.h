@@ -47,7 +47,8 @@ using HostItems = std::vector<std::pair<std::string, uint8_t>>;
 // Names for host entries given in directory order. With reserve_work_names
 // (the root of a drive whose work files live elsewhere), a host entry named
 // like a root work file gets an alias: its 8.3 name means the work file.
-void ComputeNames(const HostItems& items, DirNames* out, bool reserve_work_names = false);
+// The host names move into the listing (pass a copy to keep them).
+void ComputeNames(HostItems items, DirNames* out, bool reserve_work_names = false);
 
 // Reads the directory open as dirfd (O_PATH will do; the descriptor stays
 // as it is). 0 or errno.

@@ -13,22 +13,36 @@ std::string_view DosNameIndex::KeyOf(const Slot& s) const {
   return long_keys_[at];
 }
 
-size_t DosNameIndex::Home(std::string_view key) const { return std::hash<std::string_view>{}(key) % slots_.size(); }
+// The hash scaled to the table (a multiplication where a remainder cost a
+// division for every name a listing holds).
+size_t DosNameIndex::Home(std::string_view key) const {
+  const uint64_t h = std::hash<std::string_view>{}(key);
+  return size_t((unsigned __int128)h * slots_.size() >> 64);
+}
 
-const DosNameIndex::Slot* DosNameIndex::find(std::string_view key) const {
-  if (size_ == 0) return nullptr;
-  for (size_t i = Home(key);; i = (i + 1) % slots_.size()) {
+size_t DosNameIndex::After(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+
+const DosNameIndex::Slot* DosNameIndex::FindFrom(size_t home, std::string_view key) const {
+  for (size_t i = home;; i = After(i)) {
     const Slot& s = slots_[i];
     if (s.len == kFree) return nullptr;
     if (KeyOf(s) == key) return &s;
   }
 }
 
+const DosNameIndex::Slot* DosNameIndex::find(std::string_view key) const {
+  if (size_ == 0) return nullptr;
+  return FindFrom(Home(key), key);
+}
+
 std::pair<DosNameIndex::Slot*, bool> DosNameIndex::emplace(std::string_view key, uint32_t value) {
-  if (Slot* s = find(key)) return {s, false};
   if ((size_ + 1) * 4 > slots_.size() * 3) Grow(std::max<size_t>(16, slots_.size() * 2));
+  // One hash for the look-up and the insertion: a listing's names are
+  // nearly all new.
   size_t i = Home(key);
-  while (slots_[i].len != kFree) i = (i + 1) % slots_.size();
+  if (size_ > 0)
+    if (const Slot* found = FindFrom(i, key)) return {const_cast<Slot*>(found), false};
+  while (slots_[i].len != kFree) i = After(i);
   Slot& s = slots_[i];
   s.second = value;
   if (key.size() <= kInlineKey) {
@@ -48,7 +62,6 @@ void DosNameIndex::erase(Slot* slot) {
   // Backward shift: each later slot of the probe run moves into the hole
   // when its home does not lie between the hole and itself, so no run of
   // probes is ever cut short by a freed slot.
-  const size_t n = slots_.size();
   size_t hole = size_t(slot - slots_.data());
   if (slot->len == kLong) {
     uint32_t at;
@@ -58,7 +71,7 @@ void DosNameIndex::erase(Slot* slot) {
   }
   slots_[hole].len = kFree;
   --size_;
-  for (size_t j = (hole + 1) % n; slots_[j].len != kFree; j = (j + 1) % n) {
+  for (size_t j = After(hole); slots_[j].len != kFree; j = After(j)) {
     const size_t home = Home(KeyOf(slots_[j]));
     const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
     if (stays) continue;
@@ -94,7 +107,7 @@ void DosNameIndex::Grow(size_t capacity) {
   for (const Slot& s : old) {
     if (s.len == kFree) continue;
     size_t i = Home(KeyOf(s));
-    while (slots_[i].len != kFree) i = (i + 1) % capacity;
+    while (slots_[i].len != kFree) i = After(i);
     slots_[i] = s;
   }
 }

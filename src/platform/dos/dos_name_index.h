@@ -38,6 +38,8 @@ class DosNameIndex {
   static constexpr uint8_t kLong = 0xFE;  // key holds an index into long_keys_
   std::string_view KeyOf(const Slot& s) const;
   size_t Home(std::string_view key) const;
+  size_t After(size_t i) const;
+  const Slot* FindFrom(size_t home, std::string_view key) const;
   void Grow(size_t capacity);
 
   std::vector<Slot> slots_;  // linear probing, at most three quarters full

@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/sjis/sjis.h"
@@ -7,7 +8,7 @@
 namespace platform::dosimpl {
 namespace {
 
-bool IsAsciiNameChar(uint8_t b) {
+constexpr bool IsAsciiNameChar(uint8_t b) {
   if (b >= 'A' && b <= 'Z') return true;
   if (b >= 'a' && b <= 'z') return true;
   if (b >= '0' && b <= '9') return true;
@@ -111,34 +112,63 @@ bool HostNameAs83(std::string_view host, std::string* sjis) {
   return true;
 }
 
+namespace {
+
+// What each byte is to an ASCII 8.3 name, as bits gathered over a name, so
+// a listing's names are judged in one pass of a table look-up a byte.
+enum AsciiClass : uint8_t {
+  kNotInName = 1,
+  kLowerLetter = 2,
+  kUpperLetter = 4,
+  kDotChar = 8,
+  kNotAscii = 16,
+};
+
+constexpr std::array<uint8_t, 256> kAsciiClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    uint8_t c = 0;
+    if (b >= 0x80) c = kNotAscii;
+    else if (b >= 'a' && b <= 'z') c = kLowerLetter;
+    else if (b >= 'A' && b <= 'Z') c = kUpperLetter;
+    else if (b == '.') c = kDotChar;
+    else if (!IsAsciiNameChar(uint8_t(b))) c = kNotInName;
+    t[size_t(b)] = c;
+  }
+  return t;
+}();
+
+}  // namespace
+
 bool AsciiHostNameAs83(std::string_view host, std::string* upper, int* rank) {
   constexpr size_t kLongest = 12;  // 8 + dot + 3
-  for (char c : host)
-    if (uint8_t(c) >= 0x80) return false;
-  upper->clear();
-  if (host.size() > kLongest) return true;
-  char out[kLongest];
-  size_t dot = std::string_view::npos;
-  bool lower_seen = false, upper_seen = false;
-  for (size_t i = 0; i < host.size(); ++i) {
-    char c = host[i];
-    if (c == '.') {
-      if (dot != std::string_view::npos) return true;
-      dot = i;
-    } else if (!IsAsciiNameChar(uint8_t(c))) {
-      return true;
-    } else if (c >= 'a' && c <= 'z') {
-      lower_seen = true;
-      c = char(c - 'a' + 'A');
-    } else if (c >= 'A' && c <= 'Z') {
-      upper_seen = true;
-    }
-    out[i] = c;
+  if (host.size() > kLongest) {  // no 8.3 name: only whether the general way is needed
+    uint8_t high = 0;
+    for (char c : host) high |= uint8_t(c);
+    if (high & 0x80) return false;
+    upper->clear();
+    return true;
   }
+  char out[kLongest];
+  uint8_t seen = 0;
+  size_t dots = 0, dot = std::string_view::npos;
+  for (size_t i = 0; i < host.size(); ++i) {
+    const uint8_t k = kAsciiClasses[uint8_t(host[i])];
+    seen |= k;
+    if (k & kDotChar) {
+      ++dots;
+      dot = i;
+    }
+    out[i] = char(host[i] - ((k & kLowerLetter) ? 'a' - 'A' : 0));
+  }
+  if (seen & kNotAscii) return false;
+  upper->clear();
+  if ((seen & kNotInName) || dots > 1) return true;
   const size_t base = dot == std::string_view::npos ? host.size() : dot;
   const size_t ext = dot == std::string_view::npos ? 0 : host.size() - dot - 1;
   if (base == 0 || base > 8 || (dot != std::string_view::npos && (ext == 0 || ext > 3))) return true;
   upper->assign(out, host.size());
+  const bool lower_seen = seen & kLowerLetter, upper_seen = seen & kUpperLetter;
   *rank = !lower_seen ? 0 : !upper_seen ? 1 : 2;
   return true;
 }

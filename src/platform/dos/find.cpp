@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/dir_names.h"
@@ -51,6 +52,7 @@ struct Search {
   bool whole = false;
   uint64_t settled_reads = 0;
   std::vector<dosimpl::KeptAttr> kept;
+  dosimpl::LocalDays days;  // of this listing only: each search asks the zone afresh
 };
 
 // Made as a slot is first taken: most sessions hold a few searches at a
@@ -108,15 +110,15 @@ uint16_t TakeSlot() {
   return uint16_t(pick);
 }
 
-void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, const std::string& name,
-             uint8_t link = kDosNoLink) {
+void FillDta(DosDta* dta, uint8_t attr, const struct stat& st, uint64_t size, std::string_view name,
+             uint8_t link = kDosNoLink, dosimpl::LocalDays* days = nullptr) {
   DtaState state = StateOf(dta);
   state.full_size = size;
   state.link = link;
   std::memcpy(dta->reserved, &state, sizeof state);
   dta->attr = attr;
   uint16_t time, date;
-  dosimpl::PackDosTime(st.st_mtime, &time, &date);
+  dosimpl::PackDosTime(st.st_mtime, &time, &date, days);
   dta->time = time;
   dta->date = date;
   dta->size = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
@@ -138,7 +140,7 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       } else if (fstatat(s.dir.fd.Get(), "..", &st, 0) != 0) {
         continue;
       }
-      FillDta(dta, kAttrDirectory, st, 0, m == kDot ? "." : "..");
+      FillDta(dta, kAttrDirectory, st, 0, m == kDot ? "." : "..", kDosNoLink, &s.days);
       PutState(dta, slot, s.generation, position);
       return 0;
     }
@@ -157,7 +159,7 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       if (dosimpl::MemoizedAttr(shown.st, &k)) s.kept.push_back(k);
     }
     if (!dosimpl::MaskAllows(shown.attr, s.mask)) continue;
-    FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos, shown.link);
+    FillDta(dta, shown.attr, shown.st, shown.full_size, e.dos, shown.link, &s.days);
     PutState(dta, slot, s.generation, position);
     return 0;
   }
@@ -234,7 +236,7 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   }
   auto names = std::make_shared<dosimpl::DirNames>();
   dosimpl::OrderBySlots(s.dir_st, &items);
-  dosimpl::ComputeNames(items, names.get(), e.dir.reserves_work_names);
+  dosimpl::ComputeNames(std::move(items), names.get(), e.dir.reserves_work_names);
   dosimpl::RememberNames(s.dir_st, e.dir.reserves_work_names, names);
   s.used = true;
   s.owner = dta;
@@ -263,6 +265,7 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   }
   if (names->entries.size() >= dosimpl::kFewestKeptEntries) dosimpl::LoadKeptAttrs(s.dir_st);
   s.whole = matched == names->entries.size() && matched >= dosimpl::kFewestKeptEntries;
+  if (s.whole) s.kept.reserve(matched);
   s.settled_reads = dosimpl::SettledAttrReads();
   return Next(s, slot, 0, dta);
 }

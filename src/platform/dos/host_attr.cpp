@@ -37,7 +37,8 @@ std::unordered_map<uint64_t, XattrMemo>& Memo() {
 
 uint64_t g_settled_reads = 0;
 
-uint64_t KeyOf(const struct stat& st) { return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino); }
+uint64_t KeyOf(dev_t dev, ino_t ino) { return (uint64_t(dev) << 40) ^ uint64_t(ino); }
+uint64_t KeyOf(const struct stat& st) { return KeyOf(st.st_dev, st.st_ino); }
 
 bool Settled(const struct timespec& t) {
   struct timespec now;
@@ -140,16 +141,17 @@ bool MemoizedAttr(const struct stat& st, KeptAttr* out) {
   return true;
 }
 
-void AdoptAttr(const KeptAttr& kept) {
-  struct stat st {};
-  st.st_dev = dev_t(kept.dev);
-  st.st_ino = ino_t(kept.ino);
+void AdoptAttrs(const std::vector<KeptAttr>& values) {
   auto& memo = Memo();
-  if (memo.size() > 500000) memo.clear();
-  struct timespec ctime;
-  ctime.tv_sec = time_t(kept.ctime_sec);
-  ctime.tv_nsec = long(kept.ctime_nsec);
-  memo.emplace(KeyOf(st), XattrMemo{ctime, uint8_t(kept.bits & kKeptBits)});  // what this run read stays
+  if (memo.size() + values.size() > 500000) memo.clear();
+  memo.reserve(memo.size() + values.size());  // one growth for the whole record
+  for (const KeptAttr& kept : values) {
+    struct timespec ctime;
+    ctime.tv_sec = time_t(kept.ctime_sec);
+    ctime.tv_nsec = long(kept.ctime_nsec);
+    // What this run read stays.
+    memo.emplace(KeyOf(dev_t(kept.dev), ino_t(kept.ino)), XattrMemo{ctime, uint8_t(kept.bits & kKeptBits)});
+  }
 }
 
 uint64_t SettledAttrReads() { return g_settled_reads; }
@@ -190,9 +192,9 @@ int SetAttr(int fd, const struct stat& st, uint8_t attr) {
   return r == 0 ? 0 : errno;
 }
 
-void PackDosTime(time_t t, uint16_t* time, uint16_t* date) {
+void PackDosTime(time_t t, uint16_t* time, uint16_t* date, LocalDays* days) {
   struct tm tm;
-  if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+  if (!(days ? days->Convert(t, &tm) : localtime_r(&t, &tm) != nullptr) || tm.tm_year < 80) {
     *time = 0;
     *date = (1 << 5) | 1;
     return;

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#include "platform/dos/local_days.h"
 
 namespace platform::dosimpl {
 
@@ -30,9 +33,9 @@ int SetAttr(int fd, const struct stat& st, uint8_t attr);
 struct KeptAttr;
 // The memo's settled value for the entry shown as st; false when it has none.
 bool MemoizedAttr(const struct stat& st, KeptAttr* out);
-// Takes a value kept by an earlier run; it is used only while the inode's
+// Takes values kept by an earlier run; each is used only while its inode's
 // change time stays the one it was read at.
-void AdoptAttr(const KeptAttr& kept);
+void AdoptAttrs(const std::vector<KeptAttr>& kept);
 // How many settled values have been read from the host so far (a listing
 // that read none has nothing new to keep).
 uint64_t SettledAttrReads();
@@ -45,7 +48,8 @@ void SetKernelXattrAt(bool on);
 
 // Packed local time and date of a host time, clamped to 1980-01-01 00:00:00
 // ... 2107-12-31 23:59:58.
-void PackDosTime(time_t t, uint16_t* time, uint16_t* date);
+// With days, through that memo of local days (a listing's).
+void PackDosTime(time_t t, uint16_t* time, uint16_t* date, LocalDays* days = nullptr);
 // And back (fields out of range are normalised by the calendar).
 time_t UnpackDosTime(uint16_t time, uint16_t date);
 

@@ -65,7 +65,7 @@ void LoadKeptAttrs(const struct stat& dir) {
     if (!ReadAll(fd, reinterpret_cast<char*>(values.data()), values.size() * sizeof(KeptAttr))) values.clear();
   }
   close(fd);
-  for (const KeptAttr& v : values) AdoptAttr(v);
+  AdoptAttrs(values);
 }
 
 void KeepAttrs(const struct stat& dir, const std::vector<KeptAttr>& values) {

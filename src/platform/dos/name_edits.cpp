@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/work_files.h"
@@ -26,7 +27,7 @@ void NameAgain(DirNames* n, bool reserved) {
   HostItems items;
   items.reserve(n->entries.size());
   for (NameEntry& e : n->entries) items.emplace_back(std::move(e.host), e.d_type);
-  ComputeNames(items, n, reserved);
+  ComputeNames(std::move(items), n, reserved);
 }
 
 // The entry of host in the listing, or kNone.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/dos/beneath.h"
 #include "platform/dos/dir_names.h"
@@ -73,7 +74,7 @@ int ReadWalkNames(const struct stat& st, HostDir* dir, DirNames* names) {
     return e == EACCES ? kDosErrAccessDenied : kDosErrPathNotFound;
   dir->reserves_work_names = dir->host_rel.empty() && !DriveIsDosMedia(dir->drive);
   OrderBySlots(st, &items);
-  ComputeNames(items, names, dir->reserves_work_names);
+  ComputeNames(std::move(items), names, dir->reserves_work_names);
   return 0;
 }
 

@@ -106,6 +106,44 @@ TEST_F(DosTest, DotEntriesComeFirstInSubdirectoriesOnly) {
   EXPECT_EQ(NameSet("C:\\*.*", 0x10), Set{"SUB"});       // never in the root
 }
 
+// Each listing converts its files' times in the zone of the moment: one
+// read after TZ changed shows the new zone's times, also for a day the
+// listing before converted many times.
+TEST_F(DosTest, AListingShowsTheTimesOfTheZoneItIsReadIn) {
+  struct ZoneGuard {
+    ~ZoneGuard() {
+      unsetenv("TZ");
+      tzset();
+    }
+  } guard;
+  const time_t afternoon = 1709301600;  // 2024-03-01 14:00:00 UTC
+  for (int i = 0; i < 6; ++i) {
+    const std::string name = "F" + std::to_string(i) + ".TXT";
+    Write(C(name), "x");
+    struct timespec ts[2] = {{0, UTIME_OMIT}, {afternoon + 2 * i, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, C(name).c_str(), ts, 0), 0);
+  }
+  struct Case { const char* tz; uint16_t date, hour; } cases[] = {
+      {"UTC0", uint16_t((44 << 9) | (3 << 5) | 1), 14},
+      {"JST-9", uint16_t((44 << 9) | (3 << 5) | 1), 23},
+      {"EST5", uint16_t((44 << 9) | (3 << 5) | 1), 9},
+      {"NZST-13", uint16_t((44 << 9) | (3 << 5) | 2), 3},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.tz, 1);
+    tzset();
+    DosDta dta;
+    int seen = 0;
+    for (int r = DosFindFirst("C:\\*.*", 0, &dta); r == 0; r = DosFindNext(&dta)) {
+      const int i = dta.name[1] - '0';
+      EXPECT_EQ(dta.date, c.date) << c.tz << " " << dta.name;
+      EXPECT_EQ(dta.time, uint16_t((c.hour << 11) | i)) << c.tz << " " << dta.name;
+      ++seen;
+    }
+    EXPECT_EQ(seen, 6) << c.tz;
+  }
+}
+
 TEST_F(DosTest, SearchFieldsAndTheEndOfTheSearch) {
   Write(C("DATA.BIN"), std::string(1234, 'x'));
   struct timespec ts[2] = {{0, UTIME_OMIT}, {0, 0}};

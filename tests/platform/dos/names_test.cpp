@@ -80,10 +80,14 @@ TEST(AsciiNames, TheOnePassAgreesWithTheGeneralWay) {
     EXPECT_EQ(upper, want) << host;
     EXPECT_EQ(rank, sjis == want ? 0 : sjis == dosimpl::LowerSjis(want) ? 1 : 2) << host;
   }
-  std::string upper = "kept";
-  int rank = 7;
-  EXPECT_FALSE(dosimpl::AsciiHostNameAs83("caf\xC3\xA9.txt", &upper, &rank)) << "not ASCII: the general way";
-  EXPECT_EQ(upper, "kept");
+  // Not ASCII: the general way, also past a byte or a length that already
+  // rules the name out as its own 8.3 name.
+  for (const char* host : {"caf\xC3\xA9.txt", "a b\xC3\xA9", "a.b.\xC3\xA9", "averyverylongname\xC3\xA9"}) {
+    std::string upper = "kept";
+    int rank = 7;
+    EXPECT_FALSE(dosimpl::AsciiHostNameAs83(host, &upper, &rank)) << host;
+    EXPECT_EQ(upper, "kept") << host;
+  }
 }
 
 TEST_F(DosTest, AliasesKeepTheRecognisablePartsOfTheName) {
