@@ -189,7 +189,13 @@ int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, b
   const bool root_reserves = ReservesWorkNames(out->drive, "");
   const int flags = readable ? O_RDONLY | O_DIRECTORY : O_PATH | O_DIRECTORY;
   std::string host_rel, rel;
-  if (!readable && TakeWalked(comps, count, out)) {
+  // The drive's look-up just before this walk stat'ed the root (its stat
+  // is good for this walk only).
+  struct stat root_now;
+  const bool root_fresh = out->root->located_fresh;
+  if (root_fresh) root_now = out->root->located;
+  out->root->located_fresh = false;
+  if (!readable && TakeWalked(comps, count, root_fresh ? &root_now : nullptr, out)) {
     // As walked before.
   } else if ((readable || count >= kShortcutDepth) && SelfSpelledPath(comps, count, root_reserves, &host_rel, &rel) &&
              OpenBeneathNoLinks(*out->root, host_rel, flags, &out->fd) == 0) {

@@ -30,23 +30,28 @@ bool SameChangeTimes(const struct stat& a, const struct stat& b) {
 
 // Each directory the walk looked in still as it was: the same entries, so
 // the same names and the same directories under them down to the end.
-bool StillHolds(const KeptWalk& k, const RootAnchor& root) {
+bool StillHolds(const KeptWalk& k, const RootAnchor& root, const struct stat* root_now) {
   for (size_t i = 0; i < k.trail.looked_in.size(); ++i) {
-    const int fd = i == 0 ? root.fd.Get() : k.trail.held[i - 1].Get();
     struct stat now;
-    if (fstat(fd, &now) != 0 || !SameChangeTimes(now, k.trail.looked_in[i])) return false;
+    if (i == 0 && root_now) {
+      now = *root_now;
+    } else if (fstat(i == 0 ? root.fd.Get() : k.trail.held[i - 1].Get(), &now) != 0) {
+      return false;
+    }
+    if (!SameChangeTimes(now, k.trail.looked_in[i])) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool TakeWalked(const std::vector<std::string>& comps, size_t count, HostDir* out) {
+bool TakeWalked(const std::vector<std::string>& comps, size_t count, const struct stat* root_now, HostDir* out) {
+  const RootAnchor& root = *out->root;
   KeptWalk& k = Kept();
   if (!k.dir || k.drive != out->drive || k.root_dev != out->root->dev || k.root_ino != out->root->ino ||
       k.comps.size() != count || !std::equal(k.comps.begin(), k.comps.end(), comps.begin()))
     return false;
-  if (!StillHolds(k, *out->root)) {
+  if (!StillHolds(k, root, root_now)) {
     k = KeptWalk{};
     return false;
   }

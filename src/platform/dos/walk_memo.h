@@ -30,8 +30,9 @@ struct WalkTrail {
 
 // The walk to comps[0, count) kept from before, when it still holds: out->fd,
 // host_rel and rel filled, the kept directory lent to out until it is handed
-// back (KeepWalked). false (and nothing kept any more) otherwise.
-bool TakeWalked(const std::vector<std::string>& comps, size_t count, HostDir* out);
+// back (KeepWalked). false (and nothing kept any more) otherwise. root_now:
+// the root's stat taken just now, or null.
+bool TakeWalked(const std::vector<std::string>& comps, size_t count, const struct stat* root_now, HostDir* out);
 // Notes a walk just made (out as WalkDir fills it); out's directory is lent
 // from now on.
 void NoteWalk(const std::vector<std::string>& comps, size_t count, WalkTrail trail, const HostDir& out);
