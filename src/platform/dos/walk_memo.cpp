@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/dos/dir_names.h"
+#include "platform/dos/drive_roots.h"
 
 namespace platform::dosimpl {
 namespace {
@@ -65,7 +66,9 @@ bool TakeWalked(const std::vector<std::string>& comps, size_t count, const struc
 void NoteWalk(const std::vector<std::string>& comps, size_t count, WalkTrail trail, const HostDir& out) {
   KeptWalk& k = Kept();
   k = KeptWalk{};
-  if (!trail.keepable) return;
+  // Nothing on a removable drive is held between calls: its medium could
+  // not be unmounted.
+  if (!trail.keepable || DriveIsRemovable(out.drive)) return;
   for (const struct stat& st : trail.looked_in)
     if (!SettledSince(st.st_ctim) || !SettledSince(st.st_mtim)) return;
   k.drive = out.drive;

@@ -99,5 +99,29 @@ TEST_P(DosKernelTest, AWalkKeptForTheNextLookUpNeverOutlivesAChange) {
   }
 }
 
+TEST_F(DosTest, NothingOnARemovableDriveStaysOpenBetweenLookUps) {
+  const std::string medium = base_ + "/medium";
+  fs::create_directories(medium + "/SUB");
+  Write(medium + "/SUB/F.TXT", "on the medium");
+  DriveConfigs drives{};
+  drives[0].present = true;
+  drives[0].removable = true;
+  drives[0].host_root = medium;
+  ASSERT_EQ(DosInstallDrives(drives), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  for (int i = 0; i < 2; ++i) {
+    int err = 0;
+    EXPECT_EQ(ReadThrough("A:\\SUB\\F.TXT", &err), "on the medium");
+    std::vector<std::string> names;
+    EXPECT_EQ(DosLongNames("A:\\SUB\\F.TXT", &names), 0);
+  }
+  // Every descriptor of this process: none may keep the medium busy.
+  for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    EXPECT_NE(target.rfind(medium, 0), 0u) << target;
+  }
+}
+
 }  // namespace
 }  // namespace platform::testing
