@@ -49,7 +49,12 @@ bool StillHolds(const KeptWalk& k, const RootAnchor& root, const struct stat* ro
 bool TakeWalked(const std::vector<std::string>& comps, size_t count, const struct stat* root_now, HostDir* out) {
   const RootAnchor& root = *out->root;
   KeptWalk& k = Kept();
-  if (!k.dir || k.drive != out->drive || k.root_dev != out->root->dev || k.root_ino != out->root->ino ||
+  // One lent and never handed back is gone with its borrower.
+  if (!k.dir) {
+    k = KeptWalk{};
+    return false;
+  }
+  if (k.drive != out->drive || k.root_dev != out->root->dev || k.root_ino != out->root->ino ||
       k.comps.size() != count || !std::equal(k.comps.begin(), k.comps.end(), comps.begin()))
     return false;
   if (!StillHolds(k, root, root_now)) {
@@ -67,8 +72,9 @@ void NoteWalk(const std::vector<std::string>& comps, size_t count, WalkTrail tra
   KeptWalk& k = Kept();
   k = KeptWalk{};
   // Nothing on a removable drive is held between calls: its medium could
-  // not be unmounted.
-  if (!trail.keepable || DriveIsRemovable(out.drive)) return;
+  // not be unmounted. A remote drive's times may come from a cache of its
+  // client, behind changes another machine made.
+  if (!trail.keepable || DriveIsRemovable(out.drive) || DriveIsRemote(out.drive)) return;
   for (const struct stat& st : trail.looked_in)
     if (!SettledSince(st.st_ctim) || !SettledSince(st.st_mtim)) return;
   k.drive = out.drive;
