@@ -195,7 +195,8 @@ int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, b
   const bool root_fresh = out->root->located_fresh;
   if (root_fresh) root_now = out->root->located;
   out->root->located_fresh = false;
-  if (!readable && TakeWalked(comps, count, root_fresh ? &root_now : nullptr, out)) {
+  const bool kept = out->walk_kept && !readable;
+  if (kept && TakeWalked(comps, count, root_fresh ? &root_now : nullptr, out)) {
     // As walked before.
   } else if ((readable || count >= kShortcutDepth) && SelfSpelledPath(comps, count, root_reserves, &host_rel, &rel) &&
              OpenBeneathNoLinks(*out->root, host_rel, flags, &out->fd) == 0) {
@@ -203,9 +204,9 @@ int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, b
     out->rel = std::move(rel);
   } else {
     WalkTrail trail;
-    int e = WalkPath(comps, count, root_reserves, out, readable ? nullptr : &trail);
+    int e = WalkPath(comps, count, root_reserves, out, kept ? &trail : nullptr);
     if (e != 0) return e;
-    if (!readable) NoteWalk(comps, count, std::move(trail), *out);
+    if (kept) NoteWalk(comps, count, std::move(trail), *out);
     if (readable) {
       int fd = openat(out->fd.Get(), ".", flags | O_CLOEXEC);
       // A directory that is there but may not be listed is no missing one.

@@ -39,10 +39,12 @@ void NoteWalk(const std::vector<std::string>& comps, size_t count, WalkTrail tra
 // A lent directory handed back for the next walk (any other stays with dir).
 void KeepWalked(HostDir* dir);
 
-// Hands the entry's directory back when the service that resolved it is done.
+// Made before a service resolves its path into dir: the walk may be the one
+// kept, and is handed back for the next when the service is done. Services
+// without one neither take nor keep walks (nor pay for noting them).
 class KeepWalkedOnReturn {
  public:
-  explicit KeepWalkedOnReturn(HostDir* dir) : dir_(dir) {}
+  explicit KeepWalkedOnReturn(HostDir* dir) : dir_(dir) { dir->walk_kept = true; }
   ~KeepWalkedOnReturn() { KeepWalked(dir_); }
   KeepWalkedOnReturn(const KeepWalkedOnReturn&) = delete;
   KeepWalkedOnReturn& operator=(const KeepWalkedOnReturn&) = delete;
