@@ -5,6 +5,7 @@
 // hand. An absolute link is followed only when it names a place inside the
 // root (RESOLVE_BENEATH refuses every absolute link; the walk takes it).
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -19,6 +20,10 @@ struct RootAnchor {
   dev_t dev = 0;
   ino_t ino = 0;
   std::string path_hint;  // a host path that led to it (for where /proc cannot say)
+  // Its stat as the drive's look-up just took it, until the walk that
+  // follows takes it (a kept walk's check of the root needs no stat of its own).
+  mutable struct stat located {};
+  mutable bool located_fresh = false;
 };
 
 // The host path of the root now (it may have been renamed since it was opened).

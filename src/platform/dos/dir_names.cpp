@@ -16,6 +16,18 @@
 #include "platform/dos/work_files.h"
 
 namespace platform::dosimpl {
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SettledSince(const struct timespec& mtime) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t ms = int64_t(now.tv_sec - mtime.tv_sec) * 1000 + (now.tv_nsec - mtime.tv_nsec) / 1000000;
+  return ms >= (mtime.tv_nsec != 0 ? 50 : 2000);
+}
+
 namespace {
 
 constexpr size_t kCachedDirs = 64;
@@ -43,20 +55,6 @@ std::list<CachedDir>& Cache() {
 std::unordered_map<std::string, std::string>& Aliases() {
   static std::unordered_map<std::string, std::string> aliases;
   return aliases;
-}
-
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Whether a change made after now would show in the directory's time. A
-// file system with sub-second times steps them with the kernel's clock tick
-// (a few milliseconds); one with whole seconds (or two, as FAT) needs two.
-bool SettledSince(const struct timespec& mtime) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t ms = int64_t(now.tv_sec - mtime.tv_sec) * 1000 + (now.tv_nsec - mtime.tv_nsec) / 1000000;
-  return ms >= (mtime.tv_nsec != 0 ? 50 : 2000);
 }
 
 void Store(const struct stat& st, bool reserved, std::shared_ptr<DirNames> names) {

@@ -111,6 +111,13 @@ int FindHostEntry(int dirfd, bool reserve_work_names, const std::string& canon, 
 // The 8.3 name under which the directory shows host_name. 0 or errno.
 int DosNameOf(int dirfd, bool reserve_work_names, const std::string& host_name, std::string* dos);
 
+bool SameTime(const struct timespec& a, const struct timespec& b);
+// Whether a change made after now would show in a time the host took (a
+// directory's, as a change stamps it). A file system with sub-second times
+// steps them with the kernel's clock tick (a few milliseconds); one with
+// whole seconds (or two, as FAT) needs two.
+bool SettledSince(const struct timespec& time);
+
 // The long name behind an alias this process handed out.
 bool LongNameOfAlias(const std::string& alias, std::string* host_name);
 // Notes an alias handed out.

@@ -69,6 +69,8 @@ int LocateRoot(int drive, RootRef* root) {
     return errno;
   }
   if (k.root && k.host_root == r->host_root && k.root->dev == st.st_dev && k.root->ino == st.st_ino) {
+    k.root->located = st;
+    k.root->located_fresh = true;
     *root = k.root;
     return 0;
   }

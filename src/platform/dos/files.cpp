@@ -13,6 +13,7 @@
 #include "platform/dos/host_fd.h"
 #include "platform/dos/host_attr.h"
 #include "platform/dos/path_resolve.h"
+#include "platform/dos/walk_memo.h"
 #include "platform/dos/work_files.h"
 #include "platform/workfiles/safe_files.h"
 #include "platform/memory/machine_tick.h"
@@ -65,12 +66,8 @@ int OpenHost(int drive, uint16_t area, OpenCall open_call, int* fd) {
   return 0;
 }
 
-int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    close(fd);
-    return kDosErrAccessDenied;
-  }
+// fd is the file st was taken of (reopened through its /proc name).
+int RegisterKnown(int fd, const struct stat& st, int drive, uint8_t access, uint16_t* handle) {
   OpenFile f;
   f.fd = fd;
   f.dev = st.st_dev;
@@ -79,6 +76,15 @@ int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
   f.drive = drive;
   *handle = dosimpl::AddHandle(f);
   return 0;
+}
+
+int Register(int fd, int drive, uint8_t access, uint16_t* handle) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return kDosErrAccessDenied;
+  }
+  return RegisterKnown(fd, st, drive, access, handle);
 }
 
 int CreateExisting(const HostEntry& e, uint8_t attr, int* fd) {
@@ -193,6 +199,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   uint8_t access = mode & 7;
   if (access > kOpenReadWrite) return kDosErrInvalidAccess;
   HostEntry e;
+  const dosimpl::KeepWalkedOnReturn keep(&e.dir);
   int r = dosimpl::ResolveEntry(path, false, &e);
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
@@ -210,7 +217,7 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   r = OpenHost(e.dir.drive, access == kOpenRead ? kCritAreaData : kCritAreaData | kCritWrite,
                [&] { return Reopen(e, target.Get(), st, kFlags[access]); }, &fd);
   if (r != 0) return r;
-  if ((r = Register(fd, e.dir.drive, access, handle)) != 0) return r;
+  if ((r = RegisterKnown(fd, st, e.dir.drive, access, handle)) != 0) return r;
   dosimpl::FileOf(*handle)->in_cache = e.work_file;
   return 0;
 }

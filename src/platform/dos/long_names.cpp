@@ -3,6 +3,7 @@
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_types.h"
 #include "platform/dos/path_resolve.h"
+#include "platform/dos/walk_memo.h"
 #include "platform/memory/machine_tick.h"
 #include "platform/sjis/sjis.h"
 
@@ -12,6 +13,7 @@ int DosLongNames(const char* dos_path, std::vector<std::string>* names) {
   MachineTick();
   names->clear();
   dosimpl::HostEntry e;
+  const dosimpl::KeepWalkedOnReturn keep(&e.dir);
   if (int r = dosimpl::ResolveEntry(dos_path ? dos_path : "", false, &e); r != 0) return r;
   if (!e.name.empty() && !e.exists) return kDosErrFileNotFound;
   // The directories as the walk found them, then the entry.

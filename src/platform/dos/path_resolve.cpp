@@ -11,6 +11,7 @@
 #include "platform/dos/dos_types.h"
 #include "platform/dos/drive_roots.h"
 #include "platform/dos/machine_tables.h"
+#include "platform/dos/walk_memo.h"
 #include "platform/dos/work_files.h"
 #include "platform/sjis/sjis.h"
 
@@ -80,7 +81,9 @@ int ParseRest(int drive, std::string_view rest, bool wild_last, DosPathParts* ou
 
 // The walk itself, one component after another, each directory opened from
 // the one before it.
-int WalkPath(const std::vector<std::string>& comps, size_t count, bool root_reserves, HostDir* out) {
+// With a trail, what it passed is noted there.
+int WalkPath(const std::vector<std::string>& comps, size_t count, bool root_reserves, HostDir* out,
+             WalkTrail* trail) {
   out->host_rel.clear();
   out->rel.clear();
   UniqueFd cur;
@@ -88,10 +91,20 @@ int WalkPath(const std::vector<std::string>& comps, size_t count, bool root_rese
     const int at = cur ? cur.Get() : out->root->fd.Get();
     std::string host_name;
     struct stat st;
+    if (trail && trail->keepable) {
+      // Taken before the look-up: a change meanwhile shows as a later time.
+      if (fstat(at, &st) != 0) {
+        trail->keepable = false;
+      } else {
+        trail->looked_in.push_back(st);
+        if (cur) trail->held.push_back(std::move(cur));
+      }
+    }
     if (FindHostEntry(at, i == 0 && root_reserves, comps[i], &host_name, &st) != 0) return kDosErrPathNotFound;
     std::string next_rel = JoinRel(out->host_rel, host_name);
     UniqueFd next;
     if (S_ISLNK(st.st_mode)) {
+      if (trail) trail->keepable = false;
       if (OpenBeneath(*out->root, next_rel, O_PATH | O_DIRECTORY, &next) != 0) return kDosErrPathNotFound;
     } else if (S_ISDIR(st.st_mode)) {
       // O_NOFOLLOW: a directory swapped for a link since the look-up fails here.
@@ -176,13 +189,24 @@ int WalkDir(const std::vector<std::string>& comps, size_t count, HostDir* out, b
   const bool root_reserves = ReservesWorkNames(out->drive, "");
   const int flags = readable ? O_RDONLY | O_DIRECTORY : O_PATH | O_DIRECTORY;
   std::string host_rel, rel;
-  if ((readable || count >= kShortcutDepth) && SelfSpelledPath(comps, count, root_reserves, &host_rel, &rel) &&
-      OpenBeneathNoLinks(*out->root, host_rel, flags, &out->fd) == 0) {
+  // The drive's look-up just before this walk stat'ed the root (its stat
+  // is good for this walk only).
+  struct stat root_now;
+  const bool root_fresh = out->root->located_fresh;
+  if (root_fresh) root_now = out->root->located;
+  out->root->located_fresh = false;
+  const bool kept = out->walk_kept && !readable;
+  if (kept && TakeWalked(comps, count, root_fresh ? &root_now : nullptr, out)) {
+    // As walked before.
+  } else if ((readable || count >= kShortcutDepth) && SelfSpelledPath(comps, count, root_reserves, &host_rel, &rel) &&
+             OpenBeneathNoLinks(*out->root, host_rel, flags, &out->fd) == 0) {
     out->host_rel = std::move(host_rel);
     out->rel = std::move(rel);
   } else {
-    int e = WalkPath(comps, count, root_reserves, out);
+    WalkTrail trail;
+    int e = WalkPath(comps, count, root_reserves, out, kept ? &trail : nullptr);
     if (e != 0) return e;
+    if (kept) NoteWalk(comps, count, std::move(trail), *out);
     if (readable) {
       int fd = openat(out->fd.Get(), ".", flags | O_CLOEXEC);
       // A directory that is there but may not be listed is no missing one.

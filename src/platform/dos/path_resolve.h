@@ -40,6 +40,9 @@ struct HostDir {
   // The root of a drive whose work files live elsewhere: a host entry named
   // like one of them shows under an alias.
   bool reserves_work_names = false;
+  // The walk may be the one kept from before, and is kept for the next: the
+  // caller hands it back when done (KeepWalkedOnReturn).
+  bool walk_kept = false;
 };
 
 // Walk comps[0, count) from the root. 0, kDosErrPathNotFound, or what
