@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "launcher/code_pages.h"
 #include "launcher/signals.h"
 #include "launcher/terminal_mode.h"
+#include "platform/memory/code_pages.h"
 #include "platform/memory/run_end.h"
 
 extern char** environ;
@@ -206,7 +206,7 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
   }
   run.started = true;
   SetForegroundChild(pid);
-  ReleaseCodePages();  // nothing but the wait runs here until the program ends
+  platform::ReleaseCodePages();  // nothing but the wait runs here until the program ends
   if (int sig = PendingTermination()) kill(pid, sig);  // arrived before the child was known
   for (;;) {
     const pid_t got = waitpid(pid, &run.status, WUNTRACED | (word.read_fd >= 0 ? WNOHANG : 0));

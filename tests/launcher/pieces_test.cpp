@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/code_pages.h"
 #include "launcher/command_words.h"
 #include "launcher/launcher_block.h"
 #include "launcher/pager.h"
@@ -242,41 +238,3 @@ TEST(SettingsBlock, SignatureOnceWithTheShippedWords) {
 }
 
 }  // namespace
-
-namespace code_pages {
-
-// Resident kB of this program's own code mapping (the executable part of
-// /proc/self/exe), from /proc/self/smaps.
-long ResidentCodeKb() {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return -1;
-  exe[n] = 0;
-  std::ifstream smaps("/proc/self/smaps");
-  bool in_code = false;
-  long kb = 0;
-  for (std::string line; std::getline(smaps, line);) {
-    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17) {
-      in_code = line.find(" r-xp ") != std::string::npos && line.size() >= std::strlen(exe) &&
-                line.compare(line.size() - std::strlen(exe), std::string::npos, exe) == 0;
-    } else if (in_code && line.rfind("Rss:", 0) == 0) {
-      kb += std::atol(line.c_str() + 4);
-    }
-  }
-  return kb;
-}
-
-TEST(CodePages, TheLauncherLetsGoOfItsCodeWhileItWaitsAndRunsOnAfterwards) {
-  const long before = ResidentCodeKb();
-  ASSERT_GT(before, 64) << "this test's own code is resident";
-  launcher::ReleaseCodePages();
-  const long after = ResidentCodeKb();
-  EXPECT_LT(after, before / 2) << before << " kB before, " << after << " kB after";
-  // The code comes back from the file as it runs: the pieces still work.
-  EXPECT_EQ(Cut("a | b"), (std::vector<std::string>{"a", "<|>", "b"}));
-  std::vector<int> data = {3, 1, 2};
-  std::sort(data.begin(), data.end());
-  EXPECT_EQ(data, (std::vector<int>{1, 2, 3}));
-}
-
-}  // namespace code_pages

@@ -20,6 +20,7 @@
 #include "platform/memory/machine_tick.h"
 #include "platform/terminal/cell_glyphs.h"
 #include "platform/terminal/heap_release.h"
+#include "platform/memory/code_pages.h"
 #include "platform/terminal/silent_terminals.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/terminal_restore.h"
@@ -145,7 +146,16 @@ void TakeAnswers(Session& g, bool apply) {
 bool Chain::Poll(int timeout_ms) {
   const uint32_t wakes = KbdWakeCount();
   TerminalFlush();
-  if (timeout_ms != 0) ReleaseFreeHeap();  // about to wait: what was freed goes back
+  if (timeout_ms != 0) {
+    ReleaseFreeHeap();  // about to wait: what was freed goes back
+    // The first wait comes once the first frame is out: the start's own
+    // code is not needed again, what a key needs comes back with the key.
+    static bool code_released = false;
+    if (!code_released && G().shown) {
+      code_released = true;
+      ReleaseCodePages();
+    }
+  }
   // A new size is news for the program: it is told now, not after the wait.
   if (KbdWakeCount() != wakes) timeout_ms = 0;
   Session& g = G();

@@ -1,4 +1,4 @@
-#include "launcher/code_pages.h"
+#include "platform/memory/code_pages.h"
 
 #include <link.h>
 #include <sys/mman.h>
@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace launcher {
+namespace platform {
 namespace {
 
 int ReleaseSegments(struct dl_phdr_info* info, size_t, void* first) {
@@ -35,4 +35,4 @@ void ReleaseCodePages() {
   dl_iterate_phdr(ReleaseSegments, &first);
 }
 
-}  // namespace launcher
+}  // namespace platform
