@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "figures.h"
+#include "home_fixture.h"
 #include "proc_stats.h"
 
 namespace peers {
@@ -20,19 +21,6 @@ using zolbench::RunResult;
 constexpr char kDown[] = "\x1b[B";
 constexpr char kZolMain[] = "ZOLMAIN.EXE";
 
-// The fixture names on a screen ("file" and its digits, in any case). A
-// cursor move within the visible list leaves the set as it is (the name a
-// status row shows is one of the list's); a move that scrolls brings new names.
-std::set<std::string> NamesShown(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  std::set<std::string> names;
-  for (size_t at = text.find("file"); at != std::string::npos; at = text.find("file", at + 4)) {
-    size_t end = at + 4;
-    while (end < text.size() && std::isdigit((unsigned char)text[end])) ++end;
-    if (end - at >= 7) names.insert(text.substr(at, end - at));
-  }
-  return names;
-}
 
 double Mean(const std::vector<double>& v) {
   if (v.empty()) return -1;
@@ -53,7 +41,7 @@ void Moves(const RunResult& r, size_t setup, ProgramRuns* runs) {
   // The first move has no screen before it to compare with unless a set-up key came first.
   for (size_t i = std::max<size_t>(setup, 1); i < r.key_screens.size(); ++i) {
     ms.push_back(r.key_ms[i]);
-    const bool scrolled = NamesShown(r.key_screens[i]) != NamesShown(r.key_screens[i - 1]);
+    const bool scrolled = zolbench::FixtureNames(r.key_screens[i]) != zolbench::FixtureNames(r.key_screens[i - 1]);
     (scrolled ? scroll : plain).push_back(double(r.key_bytes[i]));
   }
   runs->plain_bytes.push_back(Mean(plain));

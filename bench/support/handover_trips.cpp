@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "exec_args.h"
 #include "home_fixture.h"
 #include "pty_master.h"
 #include "vt_screen.h"
@@ -65,18 +66,11 @@ std::vector<long long> Stamps(const fs::path& file) {
   return out;
 }
 
-std::vector<char*> Pointers(const std::vector<std::string>& v) {
-  std::vector<char*> p;
-  for (const std::string& s : v) p.push_back(const_cast<char*>(s.c_str()));
-  p.push_back(nullptr);
-  return p;
-}
-
 }  // namespace
 
 std::vector<double> HandOverTrips(const HandOverPlan& plan, std::string* error) {
   std::vector<std::string> args = {plan.zol};
-  std::vector<char*> av = Pointers(args), ev = Pointers(plan.env);
+  std::vector<char*> av = ExecPointers(args), ev = ExecPointers(plan.env);
   std::vector<double> trips;
   winsize ws{};
   ws.ws_row = 25;

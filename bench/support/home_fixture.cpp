@@ -19,20 +19,21 @@ namespace zolbench {
 
 namespace fs = std::filesystem;
 
-// Rows naming a fixture file ("file" and three digits, in any case).
+std::set<std::string> FixtureNames(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::set<std::string> names;
+  for (size_t at = text.find("file"); at != std::string::npos; at = text.find("file", at + 4)) {
+    size_t end = at + 4;
+    while (end < text.size() && std::isdigit((unsigned char)text[end])) ++end;
+    if (end - at >= 7) names.insert(text.substr(at, end - at));
+  }
+  return names;
+}
+
 int FileRows(const VtScreen& screen) {
   int rows = 0;
-  for (int y = 0; y < screen.rows(); ++y) {
-    std::string row = screen.Row(y);
-    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (size_t at = row.find("file"); at != std::string::npos; at = row.find("file", at + 1)) {
-      if (at + 7 <= row.size() && std::isdigit((unsigned char)row[at + 4]) && std::isdigit((unsigned char)row[at + 5]) &&
-          std::isdigit((unsigned char)row[at + 6])) {
-        ++rows;
-        break;
-      }
-    }
-  }
+  for (int y = 0; y < screen.rows(); ++y)
+    if (!FixtureNames(screen.Row(y)).empty()) ++rows;
   return rows;
 }
 

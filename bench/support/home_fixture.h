@@ -5,6 +5,7 @@
 // complete frame (enough rows naming fixture files).
 #pragma once
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,11 @@ std::vector<std::string> Environment(const std::filesystem::path& dir);
 // empty (with the reason on stderr) when it cannot be made.
 std::filesystem::path RunDirectory(const std::string& tag);
 
-// Rows naming a fixture file ("file" and three digits, in any case).
+// The fixture names in a screen's text ("file" and three digits or more, in
+// any case), lower-cased. A cursor move within the visible list leaves the
+// set as it is; a move that scrolls brings new names.
+std::set<std::string> FixtureNames(std::string text);
+// Rows naming a fixture file.
 int FileRows(const VtScreen& screen);
 
 }  // namespace zolbench

@@ -6,14 +6,14 @@
 
 #include <chrono>
 
+#include "exec_args.h"
+
 extern char** environ;
 
 namespace zolbench {
 
 double RunQuietMs(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ExecPointers(argv);
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return -1;
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);

@@ -1,5 +1,6 @@
 #include "pty_run.h"
 
+#include "exec_args.h"
 #include "pty_master.h"
 
 #include <errno.h>
@@ -26,13 +27,6 @@ int StatusOf(int wstatus) {
   if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
   return -1;
-}
-
-std::vector<char*> Pointers(const std::vector<std::string>& v) {
-  std::vector<char*> p;
-  for (const std::string& s : v) p.push_back(const_cast<char*>(s.c_str()));
-  p.push_back(nullptr);
-  return p;
 }
 
 // Waits for the frame; fills the timings of `r`. False at the time-out or
@@ -120,7 +114,7 @@ bool AwaitExit(Master& m, pid_t pid, int ms, int* wstatus) {
 
 RunResult RunOnce(const RunPlan& plan) {
   RunResult r;
-  std::vector<char*> argv = Pointers(plan.argv), envp = Pointers(plan.env);
+  std::vector<char*> argv = ExecPointers(plan.argv), envp = ExecPointers(plan.env);
   struct winsize ws = {};
   ws.ws_row = static_cast<unsigned short>(plan.rows);
   ws.ws_col = static_cast<unsigned short>(plan.cols);

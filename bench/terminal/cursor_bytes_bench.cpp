@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "../common/stats.h"
+#include "exec_args.h"
 #include "home_fixture.h"
 #include "pty_master.h"
 #include "terminal_answers.h"
@@ -119,35 +120,10 @@ struct Run {
   std::string error;
 };
 
-// The fixture's file names on the screen ("file" and three digits, any
-// case): a move that changes which are there scrolled the list (the cursor
-// file's name shown again in a status line is one of them already).
-std::set<std::string> ListedNames(const zolbench::VtScreen& s) {
-  std::set<std::string> names;
-  for (int y = 0; y < s.rows(); ++y) {
-    std::string row = s.Row(y);
-    std::transform(row.begin(), row.end(), row.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    for (size_t at = row.find("file"); at != std::string::npos; at = row.find("file", at + 1)) {
-      if (at + 7 <= row.size() && std::isdigit((unsigned char)row[at + 4]) &&
-          std::isdigit((unsigned char)row[at + 5]) && std::isdigit((unsigned char)row[at + 6])) {
-        names.insert(row.substr(at, 7));
-      }
-    }
-  }
-  return names;
-}
-
-std::vector<char*> Pointers(const std::vector<std::string>& v) {
-  std::vector<char*> p;
-  for (const std::string& s : v) p.push_back(const_cast<char*>(s.c_str()));
-  p.push_back(nullptr);
-  return p;
-}
-
 Run RunOnce(const Program& prog, const fs::path& dir, int moves, bool margins, bool keep_output) {
   Run r;
   std::vector<std::string> env = zolbench::Environment(dir);
-  std::vector<char*> argv = Pointers(prog.argv), envp = Pointers(env);
+  std::vector<char*> argv = zolbench::ExecPointers(prog.argv), envp = zolbench::ExecPointers(env);
   const std::string cwd = (dir / "home" / "files").string();
   struct winsize ws = {};
   ws.ws_row = 25;
@@ -183,7 +159,7 @@ Run RunOnce(const Program& prog, const fs::path& dir, int moves, bool margins, b
       line.Quiet(kFrameQuietMs, Clock::now());
     }
     for (int i = 0; i < moves; ++i) {
-      std::set<std::string> before = ListedNames(line.screen());
+      std::set<std::string> before = zolbench::FixtureNames(line.screen().Text());
       size_t start = line.bytes();
       auto t0 = Clock::now();
       if (keep_output) line.Record();
@@ -193,7 +169,7 @@ Run RunOnce(const Program& prog, const fs::path& dir, int moves, bool margins, b
       if (keep_output) m.output = line.Recorded();
       m.bytes = line.bytes() - start;
       m.ms = m.bytes ? Ms(t0, last) : 0;
-      m.scrolled = ListedNames(line.screen()) != before;
+      m.scrolled = zolbench::FixtureNames(line.screen().Text()) != before;
       r.moves.push_back(m);
     }
     r.ok = true;
