@@ -24,7 +24,11 @@ namespace {
 constexpr uint32_t kEmsPageBytes = 16384;
 constexpr uint16_t kFramePages = 4;
 
+uint32_t g_Accesses = 0;
+
 }  // namespace
+
+uint32_t LauncherAccessCount() { return g_Accesses; }
 
 uint32_t LauncherBlockBytes() {
   if (!g_Panel.ems.inUse) return kEmsPageBytes;
@@ -33,6 +37,7 @@ uint32_t LauncherBlockBytes() {
 }
 
 LauncherAccess::LauncherAccess(Extent extent) : extent_(extent) {
+  ++g_Accesses;
   bool mapped = extent_ == kAllPages ? EmsMapLauncher(g_Panel.ems) : EmsMapLauncherFirst(g_Panel.ems);
   if (!mapped) LauncherLost();
 }

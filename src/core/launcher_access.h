@@ -19,6 +19,11 @@ constexpr int kLauncherLostExitCode = 3;
 // page frame holds.
 uint32_t LauncherBlockBytes();
 
+// How many accesses have begun. Every change to the block is made inside
+// one, so a field read in an access still holds while this count has not
+// moved since: the copy saves mapping the page again for a read.
+uint32_t LauncherAccessCount();
+
 class LauncherAccess {
  public:
   enum Extent { kFirstPage, kAllPages };

@@ -18,24 +18,28 @@ namespace zol {
 
 namespace {
 
-int g_ViewHolds = 0;
-uint16_t g_HeldView = 0;
-
-uint16_t ReadViewOptions() {
-  LauncherAccess access(LauncherAccess::kFirstPage);
-  return Launcher()->viewOptions;
-}
+// The options as last read, and the count of launcher accesses just after
+// that read: a cursor move asks several times and changes nothing.
+struct ViewCopy {
+  bool read = false;
+  uint16_t options = 0;
+  uint32_t accesses = 0;
+};
+ViewCopy g_View;
 
 }  // namespace
 
-uint16_t ViewOptions() { return g_ViewHolds > 0 ? g_HeldView : ReadViewOptions(); }
-
-ViewOptionsHeld::ViewOptionsHeld() {
-  if (g_ViewHolds == 0) g_HeldView = ReadViewOptions();
-  ++g_ViewHolds;
+uint16_t ViewOptions() {
+  if (!g_View.read || g_View.accesses != LauncherAccessCount()) {
+    {
+      LauncherAccess access(LauncherAccess::kFirstPage);
+      g_View.options = Launcher()->viewOptions;
+    }
+    g_View.accesses = LauncherAccessCount();
+    g_View.read = true;
+  }
+  return g_View.options;
 }
-
-ViewOptionsHeld::~ViewOptionsHeld() { --g_ViewHolds; }
 
 uint64_t CurrentDriveFreeBytes() {
   platform::DosFreeSpaceExact exact{};

@@ -5,19 +5,10 @@
 
 namespace zol {
 
-// The view options as the LauncherBlock holds them (mapped for the read).
+// The view options as the LauncherBlock holds them. The page is mapped for
+// the read only when another access to the block has begun since the last
+// one (any change to them is made in an access of its own).
 uint16_t ViewOptions();
-
-// While one lives, ViewOptions() answers what was read when the first began:
-// for a piece of work that asks many times and changes none of them (a move
-// of the file cursor draws the rows, the quick view and the path line, each
-// asking), so that the launcher's page is mapped once for it.
-class ViewOptionsHeld {
- public:
-  ViewOptionsHeld();
-  ViewOptionsHeld(const ViewOptionsHeld&) : ViewOptionsHeld() {}  // a copy holds too
-  ~ViewOptionsHeld();
-};
 
 // ShowStatus parts.
 constexpr uint16_t kStatusPath = 1;    // the path line, always with the free space

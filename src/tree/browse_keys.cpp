@@ -79,15 +79,6 @@ const char* TreeSearchText() { return SearchField()->text; }
 uint8_t CursorMovementKey(int16_t activePane, int16_t* cursorRow, uint8_t key, uint16_t shift) {
   int16_t steps = (key == kKeyRollUp || key == kKeyRollDown) ? 4 : 1;
   if (shift & kShiftShift) steps = int16_t(steps * 2);
-  if (activePane == kFilePane) {
-    // The rows, the quick view and the path line drawn with the options read
-    // once (not in the tree pane: a move there reads another directory and
-    // may ask the user).
-    ViewOptionsHeld held;
-    MoveListCursor(activePane, cursorRow, key, steps);
-    ShowCursorFileName(*cursorRow);
-    return kCodeWait;
-  }
   const int16_t moved = MoveListCursor(activePane, cursorRow, key, steps);
   if (activePane == kTreePane) {
     if (moved == kCursorTreeFailed) {
@@ -101,7 +92,9 @@ uint8_t CursorMovementKey(int16_t activePane, int16_t* cursorRow, uint8_t key, u
       g_FileList.cursorRow = 0;
       g_FileList.cursorEntry = g_FileList.listHead;
     }
+    return kCodeWait;
   }
+  if (activePane == kFilePane) ShowCursorFileName(*cursorRow);
   return kCodeWait;
 }
 

@@ -177,12 +177,11 @@ int ReadFreshHostItems(int dirfd, HostItems* items) {
   }
 }
 
-std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
-  struct stat st;
-  if (fstat(dirfd, &st) != 0) {
-    *err = errno;
-    return nullptr;
-  }
+namespace {
+
+// The kept listing of the directory `st` describes while it still holds
+// (a stale one is dropped); null when none is kept.
+std::shared_ptr<DirNames> KeptNames(const struct stat& st, bool reserved) {
   auto& cache = Cache();
   for (auto it = cache.begin(); it != cache.end(); ++it) {
     if (it->dev != st.st_dev || it->ino != st.st_ino || it->reserved != reserved) continue;
@@ -193,6 +192,18 @@ std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
     cache.erase(it);
     break;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const DirNames> NamesOf(int dirfd, bool reserved, int* err) {
+  struct stat st;
+  if (fstat(dirfd, &st) != 0) {
+    *err = errno;
+    return nullptr;
+  }
+  if (auto kept = KeptNames(st, reserved)) return kept;
   HostItems items;
   int e = ReadHostItems(dirfd, &items);
   if (e != 0) {
@@ -299,6 +310,18 @@ int LookUp(int dirfd, bool reserved, const std::string& canon, std::string* host
   // Most names are found without reading the directory: the upper-case
   // spelling always shows as itself, the lower-case one whenever the
   // upper-case one is absent. Anything else needs the whole listing.
+  // A listing kept of the directory answers without a look at the name: a
+  // name that is not there costs the host a search of the directory where
+  // the directory's own times cost a glance.
+  struct stat dir_st;
+  if (fstat(dirfd, &dir_st) == 0) {
+    if (auto kept = KeptNames(dir_st, reserved)) {
+      auto it = kept->by_dos.find(canon);
+      if (it == kept->by_dos.end()) return ENOENT;
+      *host_name = kept->entries[it->second].host;
+      return 0;
+    }
+  }
   std::string sjis;
   std::string lower = LowerSjis(canon);
   for (const std::string* cand : {&canon, static_cast<const std::string*>(&lower)}) {

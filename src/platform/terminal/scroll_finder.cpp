@@ -89,12 +89,17 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   std::vector<int>& stack = s.stack;
   weight.resize(n);
   int total = 0;  // of all changed cells
+  // Changed rows one after another: a shift puts changes right only on
+  // changed rows, so without min_rows of them in a row none is searched.
+  int run = 0, longest_run = 0;
   s.changed.clear();
   for (int y = 0; y < rows; ++y) {
     const size_t at = size_t(y * cols);
     if (SameCells(old_cells + at, new_cells + at, cols)) {
       std::fill_n(weight.begin() + std::ptrdiff_t(at), cols, 0);
+      run = 0;
     } else {
+      const size_t changed_before = s.changed.size();
       bool in_run = false;
       for (int x = 0; x < cols; ++x) {
         size_t i = at + size_t(x);
@@ -104,9 +109,12 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
         total += weight[i];
         in_run = !same;
       }
+      // (Cells that differ only where nothing shows leave the row as it looks.)
+      run = s.changed.size() > changed_before ? run + 1 : 0;
+      longest_run = std::max(longest_run, run);
     }
   }
-  if (total <= cost) return best;
+  if (total <= cost || longest_run < min_rows) return best;
   // What each shift could save at most: the changed weight it puts right.
   // One that puts too few of the changed cells right cannot pay, nor one
   // that puts right changes on fewer than min_rows rows in a row: passed
