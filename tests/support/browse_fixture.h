@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/configblock.h"
+#include "core/launcher_access.h"
 #include "core/launcherblock.h"
 #include "core/panelstate.h"
 #include "core/startstate.h"
@@ -172,6 +173,7 @@ class BrowseTest : public ::testing::Test {
   }
 
   static void SetView(uint16_t bits) {
+    LauncherAccess access(LauncherAccess::kFirstPage);  // as the program changes them
     reinterpret_cast<LauncherBlock*>(platform::FarPtr(kConvBlockFar))->viewOptions = bits;
     g_Panel.split = (bits & kViewNarrowTree) ? 5 : 0;
   }

@@ -17,8 +17,8 @@ constexpr size_t kMoveBytes = 4;
 constexpr int kRewriteGap = 4;
 // A block move costs about this much (region, margins, the move, back).
 constexpr int kScrollBytes = 32;
-// Rows changed before a block move is looked for at all, and rows in a row
-// that it must put right.
+// Rows in a row that a block move must put right (and so changed rows in a
+// row before one is looked for at all).
 constexpr int kScrollRows = 3;
 // The furthest a block is looked for (a cursor scrolls a row at a time; a
 // page turned leaves little to move).
@@ -235,9 +235,12 @@ void CellWriter::Repaint(int rows) {
 
 void CellWriter::Scroll(const TermCell* cells, int rows) {
   if (caps_.csr.empty() || caps_.indn.empty() || caps_.rin.empty()) return;
-  int changed = 0;
-  for (int y = 0; y < rows && changed < kScrollRows; ++y) changed += RowDirty(cells, y);
-  if (changed < kScrollRows) return;
+  // A block move puts right changed rows only, kScrollRows of them in a row
+  // at least: without such a run (a cursor bar that moved a row) nothing is
+  // looked for.
+  int run = 0;
+  for (int y = 0; y < rows && run < kScrollRows; ++y) run = RowDirty(cells, y) ? run + 1 : 0;
+  if (run < kScrollRows) return;
   // Unknown cells match nothing: they are drawn anyway (copied only when
   // there are any: mostly the terminal's every cell is known).
   const TermCell* was = shadow_.data();

@@ -15,10 +15,20 @@ namespace {
 constexpr int kIdlePolls = 64;
 constexpr int kIdleNapMs = 4;
 constexpr uint16_t kMarginMode = 69;
+// A look without waiting within this long of one that drained the terminal
+// is answered by it: a key's handling looks at the buffer several times
+// (the shift state, a peek, the type-ahead) in well under this, and a key
+// typed meanwhile is seen at the next look that waits.
+constexpr int64_t kDrainedForUs = 1000;
 
 int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t NowUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -73,27 +83,40 @@ bool TerminalKeys::ReadOnce(int wait_ms) {
   struct pollfd fds[2] = {{fd_, POLLIN, 0}, {RestoreResizeFd(), POLLIN, 0}};
   struct pollfd& p = fds[0];
   int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, wait_ms);
+  drained_at_us_ = -1;
   if (r > 0 && p.revents == 0) r = 0;  // only the size changed
   if (r > 0 && (p.revents & POLLIN)) {
     char buf[512];
     ssize_t n = read(fd_, buf, sizeof buf);
     if (n > 0) {
       decoder_.Feed(std::string_view(buf, size_t(n)), NowMs(), &events_);
+      if (size_t(n) < sizeof buf) drained_at_us_ = NowUs();
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
       gone_ = true;
     }
   } else if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     gone_ = true;
+  } else if (r == 0 && fds[1].revents == 0) {
+    drained_at_us_ = NowUs();
   }
   decoder_.Advance(NowMs(), &events_);
   return !gone_;
+}
+
+bool TerminalKeys::DrainedJustNow() const {
+  return drained_at_us_ >= 0 && NowUs() - drained_at_us_ < kDrainedForUs;
 }
 
 bool TerminalKeys::Poll(int timeout_ms) {
   if (gone_) return false;
   int wait = timeout_ms;
   if (wait <= 0) wait = KbdEmptyPolls() >= kIdlePolls ? kIdleNapMs : 0;
-  bool alive = ReadOnce(wait);
+  bool alive = true;
+  if (wait == 0 && DrainedJustNow()) {
+    decoder_.Advance(NowMs(), &events_);  // what falls due meanwhile still does
+  } else {
+    alive = ReadOnce(wait);
+  }
   Apply();
   return alive;
 }

@@ -40,12 +40,16 @@ class TerminalKeys : public KbdSource {
   // One wait of up to wait_ms for bytes; false once the terminal is gone.
   bool ReadOnce(int wait_ms);
   void Apply();
+  // Whether a look without waiting can be answered by the last one: it found
+  // the descriptor drained a moment ago.
+  bool DrainedJustNow() const;
 
   int fd_;
   bool gone_ = false;
   bool margins_ = false;
   bool awaiting_ = false;  // the query's answers may still come
   bool late_kitty_ = false;
+  int64_t drained_at_us_ = -1;  // when a look last found nothing more to read
   InputDecoder decoder_;
   std::vector<InputEvent> events_;
 };

@@ -38,6 +38,18 @@ TEST_F(DosTest, RememberedNamesFollowChangesMadeByOthers) {
   ASSERT_EQ(DosRename(("C:\\" + now).c_str(), "C:\\SHORT.TXT"), 0);
   EXPECT_EQ(DosFindFirst(("C:\\" + now).c_str(), 0x37, &dta), kDosErrNoMoreFiles);
   EXPECT_EQ(Entry("C:\\SHORT.TXT").size, 1u);
+  // A file opened by its name is named by the kept listing: one another
+  // program adds after it was taken opens, one it removes does not.
+  AgeDirectory(C());
+  Names("C:\\*.*", 0);
+  Write(C("later.txt"), "333");
+  uint16_t handle = 0;
+  ASSERT_EQ(DosOpen("C:\\LATER.TXT", 0, &handle), 0);
+  DosClose(handle);
+  AgeDirectory(C());
+  Names("C:\\*.*", 0);
+  fs::remove(C("later.txt"));
+  EXPECT_NE(DosOpen("C:\\LATER.TXT", 0, &handle), 0);
 }
 
 TEST_F(DosTest, RememberedAttributesFollowChangesMadeByOthers) {

@@ -199,6 +199,23 @@ TEST_F(TerminalOnPty, LegacyTerminalGetsKeypadModeAndItsSequences) {
   }
 }
 
+// A key's handling looks at the buffer again and again without waiting; the
+// looks right after one that drained it are answered without the terminal,
+// but a key typed then is not lost to looks that never wait.
+TEST_F(TerminalOnPty, AKeyTypedRightAfterADrainingReadIsSeenWithoutAWait) {
+  PtyTerminal pty(25, 80, false);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  pty.Quiet();
+  pty.Type("a");
+  ASSERT_TRUE(PollUntil([] { return KbdPeek() != 0; }));
+  EXPECT_EQ(KbdRead() & 0xFF, 'a');
+  pty.Type("b");
+  // One look without waiting, a while after the drain (and far fewer looks
+  // than make the program idle and nap).
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(KbdPeek() & 0xFF, 'b');
+}
+
 // Milliseconds a session on `pty` took from its opening to its first frame,
 // which takes the answers to the opening's queries (closed again after).
 long OpenMs(PtyTerminal& pty) {
