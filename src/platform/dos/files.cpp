@@ -53,6 +53,25 @@ int Reopen(const HostEntry& e, int target, const struct stat& st, int flags) {
   return fd;
 }
 
+// A plain entry the look-up saw as a regular file, opened for reading by its
+// name at once, its lstat standing in for the look at what it is: O_NOFOLLOW
+// keeps the name inside its directory, O_NONBLOCK keeps a pipe put in its
+// place meanwhile from holding the open, and a descriptor that is not of the
+// very file seen is closed again. -1 when the strict way is to be taken (it
+// also reports what went wrong).
+int OpenSeenRegular(const HostEntry& e) {
+  if (!S_ISREG(e.lst.st_mode)) return -1;
+  const int fd = openat(e.AtFd(), e.AtName().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat now;
+  if (fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != e.lst.st_dev || now.st_ino != e.lst.st_ino ||
+      fcntl(fd, F_SETFL, 0) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Runs open_call (a descriptor or -1 with errno) as a host call of the drive.
 template <class OpenCall>
 int OpenHost(int drive, uint16_t area, OpenCall open_call, int* fd) {
@@ -204,6 +223,14 @@ int DosOpen(const char* path, uint8_t mode, uint16_t* handle) {
   if (r != 0) return r == kDosErrInvalidDrive ? kDosErrPathNotFound : r;
   if (e.name.empty() || !e.exists) return kDosErrFileNotFound;
   if (IsWorkFile(e) && S_ISLNK(e.lst.st_mode)) return kDosErrAccessDenied;  // ours are never links
+  if (access == kOpenRead && dosimpl::HandleFree()) {
+    const int seen = OpenSeenRegular(e);
+    if (seen >= 0) {
+      if ((r = RegisterKnown(seen, e.lst, e.dir.drive, access, handle)) != 0) return r;
+      dosimpl::FileOf(*handle)->in_cache = e.work_file;
+      return 0;
+    }
+  }
   dosimpl::UniqueFd target;
   struct stat st;
   if ((r = dosimpl::RegularTargetOf(e, &target, &st)) != 0) return r;

@@ -1,5 +1,8 @@
 // What must never happen: a copy wiping its own source, recursion through
 // links, names reaching outside a drive.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "dos_fixture.h"
 
 namespace platform::testing {
@@ -33,6 +36,21 @@ TEST_F(DosTest, AFileOpenForReadingIsNeverTruncatedUnderAnotherName) {
   ASSERT_EQ(DosCreate(("E:\\" + alias).c_str(), 0, &dst), 0);
   DosClose(dst);
   EXPECT_EQ(Read(C("very long source name.txt")), "");
+}
+
+// Only regular files open: a pipe would hold the open until a writer came
+// (the viewer and the quick view open whatever the cursor is on), a device
+// may act on being opened. Each is refused, at once.
+TEST_F(DosTest, APipeOrADeviceIsNeverOpened) {
+  ASSERT_EQ(mkfifo(C("PIPE").c_str(), 0644), 0);
+  const bool device = mknod(C("NULLDEV").c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+  for (const char* name : {"C:\\PIPE", "C:\\NULLDEV"}) {
+    if (!device && std::string(name) == "C:\\NULLDEV") continue;  // no right to make one here
+    for (uint8_t access : {kOpenRead, kOpenWrite}) {
+      uint16_t h = 0;
+      EXPECT_EQ(DosOpen(name, access, &h), kDosErrAccessDenied) << name << " access " << int(access);
+    }
+  }
 }
 
 // A link to a directory inside the drive shows as a directory, and the
