@@ -5,6 +5,7 @@
 //   peers_bench [--runs N] [--idle-runs N] [--idle-seconds S] [--handover-rounds N]
 //               [--scan-runs N] [--copy-runs N] [--files N] [--home-dirs N]
 //               [--peers mc,vifm,nnn] [--skip idle,handover,scan,copy] [--keep]
+//               [--zol PATH]
 //
 // Every program gets a home of its own holding the same fixture: a directory
 // of --files files (2000) it starts in, beside a home-like tree of
@@ -54,6 +55,7 @@ struct Options {
   std::vector<std::string> peers = {"mc", "vifm", "nnn"};
   std::set<std::string> skip;
   bool keep = false;
+  std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";  // --zol: another build's, to compare
 };
 
 bool Parse(int argc, char** argv, Options* o) {
@@ -75,6 +77,7 @@ bool Parse(int argc, char** argv, Options* o) {
     else if (a == "--files") number(&o->files, 100);
     else if (a == "--home-dirs") number(&o->home_dirs, 0);
     else if (a == "--peers") o->peers = zolbench::SplitList(argv[++i]);
+    else if (a == "--zol" && i + 1 < argc) o->zol = argv[++i];
     else if (a == "--skip") {
       for (const std::string& s : zolbench::SplitList(argv[++i])) {
         if (s != "idle" && s != "handover" && s != "scan" && s != "copy") return false;
@@ -125,12 +128,13 @@ int main(int argc, char** argv) {
     std::fprintf(help ? stdout : stderr,
                  "usage: peers_bench [--runs N] [--idle-runs N] [--idle-seconds S] [--handover-rounds N]\n"
                  "                   [--scan-runs N] [--copy-runs N] [--files N] [--home-dirs N]\n"
-                 "                   [--peers mc,vifm,nnn] [--skip idle,handover,scan,copy] [--keep]\n");
+                 "                   [--peers mc,vifm,nnn] [--skip idle,handover,scan,copy] [--keep]\n"
+                 "                   [--zol PATH]\n");
     return help ? 0 : 2;
   }
   // Cell widths of the rebuilt screens are those of a UTF-8 terminal.
   if (!setlocale(LC_CTYPE, "C.UTF-8")) setlocale(LC_CTYPE, "");
-  const std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
+  const std::string zol = fs::absolute(o.zol).string();
   std::vector<std::string> skipped;
   const std::vector<zolbench::FileManager> programs = zolbench::FileManagers(zol, o.peers, &skipped);
   std::vector<std::string> peerNames;

@@ -226,9 +226,13 @@ void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCel
   for (int y = 0; y < rows; ++y) RenderRow(codes, attrs, rows, y, out, ank);
 }
 
-void RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
-                        const uint16_t* was_attrs, int rows, TermCell* out, GlyphWidthFn width_of) {
-  if (rows > kMaxRenderRows) return RenderCells(codes, attrs, rows, out, width_of);
+bool RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
+                        const uint16_t* was_attrs, int rows, TermCell* out, GlyphWidthFn width_of, bool* rendered) {
+  if (rows > kMaxRenderRows) {
+    RenderCells(codes, attrs, rows, out, width_of);
+    if (rendered) std::fill_n(rendered, kMaxRenderRows, true);
+    return true;
+  }
   bool changed[kMaxRenderRows];
   bool any = false;
   for (int y = 0; y < rows; ++y) {
@@ -236,11 +240,16 @@ void RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint
     changed[y] = std::memcmp(codes + at, was_codes + at, bytes) != 0 || std::memcmp(attrs + at, was_attrs + at, bytes) != 0;
     any |= changed[y];
   }
-  if (!any) return;
+  if (rendered) std::fill_n(rendered, kMaxRenderRows, false);
+  if (!any) return false;
   AnkWidths ank(width_of);
   for (int y = 0; y < rows; ++y) {
-    if (changed[y] || LooksThroughChangedRows(codes, rows, y, changed)) RenderRow(codes, attrs, rows, y, out, ank);
+    if (changed[y] || LooksThroughChangedRows(codes, rows, y, changed)) {
+      RenderRow(codes, attrs, rows, y, out, ank);
+      if (rendered) rendered[y] = true;
+    }
   }
+  return true;
 }
 
 }  // namespace platform

@@ -53,10 +53,11 @@ void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCel
 
 // The same where `out` holds the cells of the planes `was_codes` and
 // `was_attrs`: only the rows that may show otherwise are rendered again
-// (those that changed, and those whose line characters look at them).
+// (those that changed, and those whose line characters look at them). With
+// `rendered` (kMaxRenderRows flags), which rows those were; false when none.
 constexpr int kMaxRenderRows = 64;
-void RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
+bool RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
                         const uint16_t* was_attrs, int rows, TermCell* out,
-                        GlyphWidthFn width_of = LocaleGlyphWidth);
+                        GlyphWidthFn width_of = LocaleGlyphWidth, bool* rendered = nullptr);
 
 }  // namespace platform

@@ -164,9 +164,9 @@ void CellWriter::Rejoin(const TermCell* row, int x, int y) {
   x_ = x;
 }
 
-void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
+bool CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
   const TermCell* row = cells + y * kColumns;
-  if (!RowDirty(cells, y)) return;
+  if (!RowDirty(cells, y)) return false;
   bool dirty[kColumns];
   for (int x = 0; x < kColumns; ++x) dirty[x] = Dirty(cells, x, y);
   // A covered cell that changed means its wide glyph is written again.
@@ -219,11 +219,13 @@ void CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
     }
     x += row[x].width ? row[x].width : 1;
   }
+  return true;
 }
 
 void CellWriter::Repaint(int rows) {
   shadow_.assign(size_t(rows) * kColumns, kBlank);
   known_.assign(size_t(rows) * kColumns, false);
+  unsure_.assign(size_t(rows), 1);
   sgr_known_ = false;
   SetAttr(7, 0);
   Emit(caps_.clear);
@@ -239,7 +241,7 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   // at least: without such a run (a cursor bar that moved a row) nothing is
   // looked for.
   int run = 0;
-  for (int y = 0; y < rows && run < kScrollRows; ++y) run = RowDirty(cells, y) ? run + 1 : 0;
+  for (int y = 0; y < rows && run < kScrollRows; ++y) run = unsure_[size_t(y)] && RowDirty(cells, y) ? run + 1 : 0;
   if (run < kScrollRows) return;
   // Unknown cells match nothing: they are drawn anyway (copied only when
   // there are any: mostly the terminal's every cell is known).
@@ -277,6 +279,7 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   const bool blanked = caps_.bce && sgr_known_;
   for (int i = 0; i <= bottom - top; ++i) {
     int y = b.shift > 0 ? top + i : bottom - i;
+    unsure_[size_t(y)] = 1;
     int from = y + b.shift;
     bool inside = from >= top && from <= bottom;
     for (int x = b.left; x <= b.right; ++x) {
@@ -292,13 +295,22 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   }
 }
 
-std::string CellWriter::Update(const TermCell* cells, int rows, bool cursor_shown, int cursor_x, int cursor_y) {
+std::string CellWriter::Update(const TermCell* cells, int rows, bool cursor_shown, int cursor_x, int cursor_y,
+                               const bool* changed) {
   out_.clear();
   if (rows > caps_.rows) rows = caps_.rows;
   const int limit = std::min(caps_.cols, kColumns);
-  if (!valid_ || shadow_.size() != size_t(rows) * kColumns) Repaint(rows);
-  else Scroll(cells, rows);
-  for (int y = 0; y < rows; ++y) DrawRow(cells, y, limit);
+  const bool repaint = !valid_ || shadow_.size() != size_t(rows) * kColumns;
+  if (repaint) Repaint(rows);
+  for (int y = 0; y < rows; ++y) {
+    if (!changed || changed[y]) unsure_[size_t(y)] = 1;
+  }
+  if (!repaint) Scroll(cells, rows);
+  for (int y = 0; y < rows; ++y) {
+    // A row drawn is looked at once more: a cell can stay undrawn (a wide
+    // glyph cut at the edge, columns the terminal lacks).
+    if (unsure_[size_t(y)]) unsure_[size_t(y)] = DrawRow(cells, y, limit) && RowDirty(cells, y);
+  }
   if (cursor_shown && (cursor_x < 0 || cursor_y < 0 || cursor_x >= caps_.cols || cursor_y >= caps_.rows)) {
     cursor_shown = false;
   }

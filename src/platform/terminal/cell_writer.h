@@ -39,8 +39,11 @@ class CellWriter {
   void LoseState() { x_ = y_ = -1, sgr_known_ = false; }
 
   // The bytes for `rows` rows of 80 cells and the cursor (hidden, or shown
-  // at x, y).
-  std::string Update(const TermCell* cells, int rows, bool cursor_shown, int cursor_x, int cursor_y);
+  // at x, y). With `changed` (a flag per row), the rows not flagged hold the
+  // cells they held at the last update: those the terminal shows already
+  // are not looked at again.
+  std::string Update(const TermCell* cells, int rows, bool cursor_shown, int cursor_x, int cursor_y,
+                     const bool* changed = nullptr);
 
  private:
   bool Known(int x, int y) const { return known_[size_t(y * kColumns + x)] != 0; }
@@ -53,7 +56,8 @@ class CellWriter {
   bool RowDirty(const TermCell* cells, int y);
   void Repaint(int rows);
   void Scroll(const TermCell* cells, int rows);
-  void DrawRow(const TermCell* cells, int y, int limit);
+  // false when the row had nothing to draw.
+  bool DrawRow(const TermCell* cells, int y, int limit);
   void MoveTo(int x, int y);
   void Rejoin(const TermCell* row, int x, int y);
   void SetAttr(uint8_t color, uint8_t effects);
@@ -64,6 +68,9 @@ class CellWriter {
   TermCaps caps_;
   std::vector<TermCell> shadow_;
   std::vector<uint8_t> known_;  // 1 where the terminal is known to show shadow_
+  // 1 for a row that may show other than its cells: new cells came, the
+  // terminal's moved, or the last update left something undrawn.
+  std::vector<uint8_t> unsure_;
   bool valid_ = false;
   int x_ = -1, y_ = -1;  // the terminal's cursor, -1 unknown
   bool sgr_known_ = false;

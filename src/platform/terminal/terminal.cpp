@@ -324,25 +324,35 @@ void TerminalFlush() {
   size_t n = size_t(rows) * kTextColumns;
   const uint16_t* codes = TextCodePlane();
   const uint16_t* attrs = TextAttrPlane();
-  bool planes_changed = g.dirty || g.snap_codes.size() != n ||
-                        std::memcmp(codes, g.snap_codes.data(), n * 2) != 0 ||
-                        std::memcmp(attrs, g.snap_attrs.data(), n * 2) != 0;
+  // Only the rows that may show otherwise are rendered again, and passed
+  // on as changed, unless the cells kept are not those of the planes kept.
+  const bool whole = g.dirty || g.snap_codes.size() != n || g.cells.size() != n;
+  static_assert(kTextMaxRows <= kMaxRenderRows, "a flag for every row");
+  bool rendered[kMaxRenderRows];
+  bool planes_changed = whole;
+  if (!whole) {
+    planes_changed = RenderChangedCells(codes, attrs, g.snap_codes.data(), g.snap_attrs.data(), rows,
+                                        g.cells.data(), LocaleGlyphWidth, rendered);
+  }
   const ConsoleState& con = Console();
   bool cursor_changed = con.cursor_shown != g.cursor_shown || con.cursor_x != g.cursor_x ||
                         con.cursor_y != g.cursor_y;
   if (!planes_changed && !cursor_changed && !bells) return;
   if (planes_changed) {
-    // Only the rows that may show otherwise are rendered again, unless the
-    // cells kept are not those of the planes kept.
-    if (g.dirty || g.snap_codes.size() != n || g.cells.size() != n) {
+    if (whole) {
       g.cells.resize(n);
       RenderCells(codes, attrs, rows, g.cells.data());
+      g.snap_codes.assign(codes, codes + n);
+      g.snap_attrs.assign(attrs, attrs + n);
     } else {
-      RenderChangedCells(codes, attrs, g.snap_codes.data(), g.snap_attrs.data(), rows, g.cells.data());
+      for (int y = 0; y < rows; ++y) {
+        if (!rendered[y]) continue;
+        const size_t at = size_t(y) * kTextColumns;
+        std::memcpy(g.snap_codes.data() + at, codes + at, kTextColumns * sizeof(uint16_t));
+        std::memcpy(g.snap_attrs.data() + at, attrs + at, kTextColumns * sizeof(uint16_t));
+      }
     }
-    g.snap_codes.assign(codes, codes + n);
-    g.snap_attrs.assign(attrs, attrs + n);
-    ScreenDrawCells(g.cells.data(), rows);
+    ScreenDrawCells(g.cells.data(), rows, whole ? nullptr : rendered);
   }
   g.cursor_shown = con.cursor_shown;
   g.cursor_x = con.cursor_x;

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,9 @@ struct State {
   CellWriter writer{TermCaps{}};
   std::vector<TermCell> cells;
   int rows = 0;
+  // The rows given other cells since the last update (all, when unknown).
+  std::vector<bool> changed;
+  bool all_changed = true;
   bool cursor_shown = false;
   int cursor_x = 0, cursor_y = 0;
   bool too_small = false;
@@ -244,7 +248,7 @@ bool ScreenUseMargins() {
   return true;
 }
 
-void ScreenDrawCells(const TermCell* cells, int rows) {
+void ScreenDrawCells(const TermCell* cells, int rows, const bool* changed) {
   State& s = S();
   if (!s.open) return;
   if (s.too_small) {  // the message is on the screen instead
@@ -253,7 +257,18 @@ void ScreenDrawCells(const TermCell* cells, int rows) {
     s.writer.LoseState();
     s.writer.Invalidate();
   }
-  s.cells.assign(cells, cells + size_t(rows) * kColumns);
+  const size_t n = size_t(rows) * kColumns;
+  if (!changed || s.cells.size() != n || s.rows != rows) {
+    s.cells.assign(cells, cells + n);
+    s.all_changed = true;
+  } else {
+    s.changed.resize(size_t(rows));
+    for (int y = 0; y < rows; ++y) {
+      if (!changed[y]) continue;
+      std::copy_n(cells + size_t(y) * kColumns, kColumns, s.cells.begin() + std::ptrdiff_t(y) * kColumns);
+      s.changed[size_t(y)] = true;
+    }
+  }
   s.rows = rows;
 }
 
@@ -300,7 +315,12 @@ void ScreenUpdate() {
     return;
   }
   if (s.cells.empty()) return;
-  Send(s.writer.Update(s.cells.data(), s.rows, s.cursor_shown, s.cursor_x, s.cursor_y));
+  bool changed[kMaxRenderRows];
+  const bool known = !s.all_changed && s.rows <= kMaxRenderRows && s.changed.size() == size_t(s.rows);
+  for (int y = 0; known && y < s.rows; ++y) changed[y] = s.changed[size_t(y)];
+  Send(s.writer.Update(s.cells.data(), s.rows, s.cursor_shown, s.cursor_x, s.cursor_y, known ? changed : nullptr));
+  s.changed.assign(size_t(s.rows), false);
+  s.all_changed = false;
 }
 
 std::string ScreenRestoreBytes() { return S().restore; }

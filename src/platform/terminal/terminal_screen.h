@@ -33,8 +33,9 @@ void ScreenResume();
 bool ScreenUseMargins();
 
 // Draw `rows` rows of 80 cells, writing only cells that differ from what
-// was drawn before (sent by ScreenUpdate).
-void ScreenDrawCells(const TermCell* cells, int rows);
+// was drawn before (sent by ScreenUpdate). With `changed` (a flag per row),
+// only the rows flagged hold other cells than the last call gave.
+void ScreenDrawCells(const TermCell* cells, int rows, const bool* changed = nullptr);
 // Instead of the cells: a message that the terminal is smaller than needed.
 void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols);
 void ScreenSetCursor(bool shown, int x, int y);

@@ -6,7 +6,9 @@
 #include <locale.h>
 
 #include <cctype>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/console/console.h"
 #include "platform/sjis/sjis.h"
@@ -122,6 +124,67 @@ TEST_P(ScrollOnPty, TheListMovesAndThePaneBesideStays) {
       EXPECT_NE(pty.Output().find("\x1b[?69l", moved), std::string::npos) << "margins off on the way out";
     }
   }
+}
+
+// Frame after frame, each drawn over the last (rows that moved, rows that
+// stayed, rows the terminal was told to move): every screen must be the one
+// a full redraw of that frame gives.
+TEST_P(ScrollOnPty, EveryFrameOfASessionIsTheOneAFullRedrawGives) {
+  const bool margins = GetParam();
+  struct Frame {
+    int first, bar, tree;
+  } frames[] = {{0, 20, 5}, {1, 21, 5}, {1, 20, 5}, {4, 24, 6}, {3, 23, 6}, {3, 3, 5}, {3, 4, 5}, {0, 4, 7}};
+  PtyTerminal pty(25, 80, false, margins);
+  ASSERT_TRUE(pty.ok());
+  DosPutString("\x1b[>5h$");
+  DrawPanes(frames[0].first, frames[0].bar, frames[0].tree);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  pty.Quiet();
+  std::vector<std::string> drawn;
+  for (const Frame& f : frames) {
+    DrawPanes(f.first, f.bar, f.tree);
+    TerminalFlush();
+    pty.Quiet();
+    drawn.push_back(Rebuilt(pty.Output(), margins));
+  }
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    const size_t before = pty.Quiet();
+    DrawPanes(frames[i].first, frames[i].bar, frames[i].tree);
+    TerminalRedraw();
+    TerminalFlush();
+    pty.Quiet();
+    EXPECT_EQ(drawn[i], Rebuilt(pty.Output().substr(before), margins)) << "frame " << i;
+  }
+  TerminalClose();
+}
+
+// Rows that move up a row as a block, with the row below them the same
+// before and after: the terminal's move empties that row, which must be
+// drawn again although the program did not change it.
+TEST_P(ScrollOnPty, ARowAMoveEmptiesIsDrawnAgainThoughItStayedTheSame) {
+  const bool margins = GetParam();
+  const std::string a(60, 'a'), b(60, 'b'), c(60, 'c');
+  const std::vector<std::string> before = {a, b, c, "dd", "zz"}, after = {b, c, "dd", "dd", "zz"};
+  auto draw = [](const std::vector<std::string>& rows) {
+    VramClear();
+    for (size_t i = 0; i < rows.size(); ++i) Put(0, int(i) + 2, rows[i].c_str(), 0xE1);
+  };
+  PtyTerminal pty(25, 80, false, margins);
+  ASSERT_TRUE(pty.ok());
+  DosPutString("\x1b[>5h$");
+  draw(before);
+  ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
+  const size_t drawn = pty.Quiet();
+  draw(after);
+  TerminalFlush();
+  const size_t moved = pty.Quiet();
+  const std::string incremental = Rebuilt(pty.Output(), margins);
+  EXPECT_TRUE(SetsScrollRegion(pty.Output().substr(drawn, moved - drawn))) << "the case this is about";
+  TerminalRedraw();
+  TerminalFlush();
+  pty.Quiet();
+  EXPECT_EQ(incremental, Rebuilt(pty.Output().substr(moved), margins));
+  TerminalClose();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ScrollOnPty, ::testing::Bool(),
