@@ -243,6 +243,7 @@ TEST_F(TerminalOnPty, AKittyAnswerAfterTheWaitStillSwitchesTheProtocolOn) {
   PtyTerminal pty(25, 80, true);
   ASSERT_EQ(TerminalOpenDevice(pty.slave(), pty.slave()), 0);
   EXPECT_TRUE(PollUntil([] { return TerminalKittyKeys(); }));
+  pty.Quiet();  // the terminal's side reads what was written on its own thread
   EXPECT_NE(pty.Output().find("\x1b[>31u"), std::string::npos);
   pty.Type("\x1b[57441;2u");  // left SHIFT down, in the kitty encoding
   EXPECT_TRUE(PollUntil([] { return KbdShiftState() == kShiftShift; }));
