@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +34,7 @@ struct State {
   std::vector<TermCell> cells;
   int rows = 0;
   // The rows given other cells since the last update (all, when unknown).
-  std::vector<bool> changed;
+  bool changed[kMaxRenderRows] = {};
   bool all_changed = true;
   bool cursor_shown = false;
   int cursor_x = 0, cursor_y = 0;
@@ -258,15 +259,14 @@ void ScreenDrawCells(const TermCell* cells, int rows, const bool* changed) {
     s.writer.Invalidate();
   }
   const size_t n = size_t(rows) * kColumns;
-  if (!changed || s.cells.size() != n || s.rows != rows) {
+  if (!changed || s.cells.size() != n || s.rows != rows || rows > kMaxRenderRows) {
     s.cells.assign(cells, cells + n);
     s.all_changed = true;
   } else {
-    s.changed.resize(size_t(rows));
     for (int y = 0; y < rows; ++y) {
       if (!changed[y]) continue;
       std::copy_n(cells + size_t(y) * kColumns, kColumns, s.cells.begin() + std::ptrdiff_t(y) * kColumns);
-      s.changed[size_t(y)] = true;
+      s.changed[y] = true;
     }
   }
   s.rows = rows;
@@ -315,11 +315,9 @@ void ScreenUpdate() {
     return;
   }
   if (s.cells.empty()) return;
-  bool changed[kMaxRenderRows];
-  const bool known = !s.all_changed && s.rows <= kMaxRenderRows && s.changed.size() == size_t(s.rows);
-  for (int y = 0; known && y < s.rows; ++y) changed[y] = s.changed[size_t(y)];
-  Send(s.writer.Update(s.cells.data(), s.rows, s.cursor_shown, s.cursor_x, s.cursor_y, known ? changed : nullptr));
-  s.changed.assign(size_t(s.rows), false);
+  Send(s.writer.Update(s.cells.data(), s.rows, s.cursor_shown, s.cursor_x, s.cursor_y,
+                       s.all_changed ? nullptr : s.changed));
+  std::fill(std::begin(s.changed), std::end(s.changed), false);
   s.all_changed = false;
 }
 
