@@ -35,6 +35,7 @@ bool Master::Read(int wait_ms, bool* got) {
   ssize_t n = read(fd_, buf, sizeof buf);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
   if (n <= 0) return false;  // EIO: every holder of the terminal is gone
+  last_read_ = std::chrono::steady_clock::now();
   *got = true;
   bytes_ += size_t(n);
   if (on_output) on_output(std::string_view(buf, size_t(n)));

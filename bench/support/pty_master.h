@@ -1,6 +1,7 @@
 // The parent's side of a pseudo-terminal: the program's output read into a
 // screen, its questions to the terminal answered at once.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -32,6 +33,9 @@ class Master {
   const VtScreen& screen() const { return screen_; }
   const TerminalAnswers& answers() const { return answers_; }
   size_t bytes() const { return bytes_; }  // output read so far
+  // When the last piece of output was read: before this side's own emulation
+  // took it in, whose time is not the program's.
+  std::chrono::steady_clock::time_point last_read() const { return last_read_; }
   int fd() const { return fd_; }
 
  private:
@@ -40,6 +44,7 @@ class Master {
   TerminalAnswers answers_;
   std::string replies_;
   size_t bytes_ = 0;
+  std::chrono::steady_clock::time_point last_read_{};
 };
 
 }  // namespace zolbench

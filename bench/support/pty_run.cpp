@@ -56,7 +56,7 @@ bool AwaitFrame(Master& m, const RunPlan& plan, Clock::time_point t0, RunResult*
       return false;
     }
     if (!got) continue;
-    last = Clock::now();
+    last = m.last_read();
     if (r->first_byte_ms < 0) r->first_byte_ms = Ms(t0, last);
     if (!shown && plan.complete(m.screen())) {
       shown = true;
@@ -77,7 +77,7 @@ double TimeKey(Master& m, const std::string& keys, int quiet_ms) {
     if (now >= quiet_end) break;
     bool got = false;
     if (!m.Read(int(std::chrono::duration_cast<std::chrono::milliseconds>(quiet_end - now).count()) + 1, &got)) break;
-    if (got) last = Clock::now();
+    if (got) last = m.last_read();
   }
   return Ms(t0, last);
 }

@@ -20,6 +20,7 @@ struct Bios {
   KbdSource* source = nullptr;
   int empty_polls = 0;
   uint32_t wakes = 0;
+  uint32_t taken = 0;
   KbdEndHook end_hook = nullptr;
 };
 
@@ -71,6 +72,7 @@ uint16_t KbdRead() {
   uint16_t key = b.ring[b.head];
   b.head = (b.head + 1) % kKbdBufferSize;
   --b.count;
+  ++b.taken;
   return key;
 }
 
@@ -120,6 +122,7 @@ bool KbdWait(int timeout_ms) {
 }
 
 uint32_t KbdWakeCount() { return B().wakes; }
+uint32_t KbdTakenCount() { return B().taken; }
 void KbdWake() { ++B().wakes; }
 
 void KbdSetSource(KbdSource* source) { B().source = source; }

@@ -40,6 +40,8 @@ bool KbdWait(int timeout_ms);
 // How many times the source has woken the program: news that is not a key
 // (the terminal's size changed, the shift state changed). A wait that sees it change ends early.
 uint32_t KbdWakeCount();
+// How many keys the program has read from the buffer (00h) so far.
+uint32_t KbdTakenCount();
 
 // --- the feeding side (terminal decoder, key script, tests) ---
 // A source of input that the BIOS asks on every call above.

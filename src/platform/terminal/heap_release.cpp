@@ -18,4 +18,24 @@ bool ReleaseFreeHeap(size_t min_new_free) {
   return true;
 }
 
+HeapAtWaits::Wait HeapAtWaits::Begin(uint32_t keys_taken, int64_t now_ms, int timeout_ms) {
+  if (keys_taken != keys_) {
+    keys_ = keys_taken;
+    key_seen_ms_ = now_ms;
+    due_ = true;
+  }
+  if (!due_ || timeout_ms <= 0) return {timeout_ms, false};
+  const int64_t left = key_seen_ms_ + kHeapPauseMs - now_ms;
+  if (left > 0) return {timeout_ms > left ? int(left) : timeout_ms, false};
+  ReleaseFreeHeap();
+  due_ = false;
+  return {timeout_ms, true};
+}
+
+void HeapAtWaits::ReleaseNow(uint32_t keys_taken) {
+  ReleaseFreeHeap();
+  keys_ = keys_taken;
+  due_ = false;
+}
+
 }  // namespace platform

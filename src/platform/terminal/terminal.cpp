@@ -147,13 +147,17 @@ bool Chain::Poll(int timeout_ms) {
   const uint32_t wakes = KbdWakeCount();
   TerminalFlush();
   if (timeout_ms != 0) {
-    ReleaseFreeHeap();  // about to wait: what was freed goes back
     // The first wait comes once the first frame is out: the start's own
-    // code is not needed again, what a key needs comes back with the key.
+    // code is not needed again, what a key needs comes back with the key;
+    // the start's freed memory goes back at once, later memory at a pause.
     static bool code_released = false;
+    static HeapAtWaits heap;
     if (!code_released && G().shown) {
       code_released = true;
+      heap.ReleaseNow(KbdTakenCount());
       ReleaseCodePages();
+    } else {
+      timeout_ms = heap.Begin(KbdTakenCount(), NowMs(), timeout_ms).timeout_ms;
     }
   }
   // A new size is news for the program: it is told now, not after the wait.

@@ -45,4 +45,34 @@ TEST(ReleaseFreeHeap, FreedPagesInTheMiddleGoBackOnce) {
   std::free(above);
 }
 
+// The heap is looked at once a pause has followed the last key, never at
+// the wait right after a key: that wait ends with the pause instead.
+TEST(HeapAtWaits, LooksAtTheHeapOnceAPauseHasFollowedAKey) {
+  struct Step {
+    uint32_t keys;
+    int64_t now_ms;
+    int timeout_ms;
+    int want_timeout_ms;
+    bool want_released;
+  };
+  const Step steps[] = {
+      {0, 1000, 60000, 60000, false},  // nothing read since the start's release
+      {1, 1010, 60000, 100, false},    // a key: the wait ends with the pause
+      {1, 1050, 60000, 60, false},
+      {2, 1060, 30, 30, false},        // a wait shorter than the pause, as it is
+      {2, 1160, 60000, 60000, true},   // the pause is over
+      {2, 1200, 60000, 60000, false},  // and it was looked at once
+      {3, 1300, 0, 0, false},          // a look that does not wait never walks it
+      {3, 1350, 60000, 50, false},     // the pause counts from the key's first sight
+      {3, 1400, 60000, 60000, true},
+  };
+  platform::HeapAtWaits heap;
+  heap.ReleaseNow(0);
+  for (const Step& s : steps) {
+    const platform::HeapAtWaits::Wait w = heap.Begin(s.keys, s.now_ms, s.timeout_ms);
+    EXPECT_EQ(w.timeout_ms, s.want_timeout_ms) << "at " << s.now_ms;
+    EXPECT_EQ(w.released, s.want_released) << "at " << s.now_ms;
+  }
+}
+
 }  // namespace
