@@ -218,21 +218,39 @@ bool LooksThroughChangedRows(const uint16_t* codes, int rows, int y, const bool*
   return false;
 }
 
+// Whether row y holds a line character that takes its stroke from context.
+bool LooksAround(const uint16_t* codes, int y) {
+  for (int x = 0; x < kColumns; ++x) {
+    const int i = NecAt(codes, x, y);
+    if (i >= 0 && HalvesOf(i).stroke == kStrokeFromContext) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCell* out,
-                 GlyphWidthFn width_of) {
+                 GlyphWidthFn width_of, uint8_t* looking_rows) {
   AnkWidths ank(width_of);
-  for (int y = 0; y < rows; ++y) RenderRow(codes, attrs, rows, y, out, ank);
+  for (int y = 0; y < rows; ++y) {
+    RenderRow(codes, attrs, rows, y, out, ank);
+    if (looking_rows && y < kMaxRenderRows) looking_rows[y] = LooksAround(codes, y);
+  }
 }
 
 bool RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
-                        const uint16_t* was_attrs, int rows, TermCell* out, GlyphWidthFn width_of, bool* rendered) {
+                        const uint16_t* was_attrs, int rows, TermCell* out, GlyphWidthFn width_of, bool* rendered,
+                        uint8_t* looking_rows) {
   if (rows > kMaxRenderRows) {
-    RenderCells(codes, attrs, rows, out, width_of);
+    RenderCells(codes, attrs, rows, out, width_of, looking_rows);
     if (rendered) std::fill_n(rendered, kMaxRenderRows, true);
     return true;
   }
+  if (rendered) std::fill_n(rendered, kMaxRenderRows, false);
+  // Most flushes find nothing new (a look at the keyboard flushes too): the
+  // planes compared whole answer those at once.
+  const size_t plane_bytes = size_t(rows) * kColumns * sizeof(uint16_t);
+  if (std::memcmp(codes, was_codes, plane_bytes) == 0 && std::memcmp(attrs, was_attrs, plane_bytes) == 0) return false;
   bool changed[kMaxRenderRows];
   bool any = false;
   for (int y = 0; y < rows; ++y) {
@@ -240,13 +258,15 @@ bool RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint
     changed[y] = std::memcmp(codes + at, was_codes + at, bytes) != 0 || std::memcmp(attrs + at, was_attrs + at, bytes) != 0;
     any |= changed[y];
   }
-  if (rendered) std::fill_n(rendered, kMaxRenderRows, false);
   if (!any) return false;
   AnkWidths ank(width_of);
   for (int y = 0; y < rows; ++y) {
-    if (changed[y] || LooksThroughChangedRows(codes, rows, y, changed)) {
+    // (A row the same as before looks as it did: its flag holds.)
+    const bool may_look = !looking_rows || looking_rows[y];
+    if (changed[y] || (may_look && LooksThroughChangedRows(codes, rows, y, changed))) {
       RenderRow(codes, attrs, rows, y, out, ank);
       if (rendered) rendered[y] = true;
+      if (looking_rows && changed[y]) looking_rows[y] = LooksAround(codes, y);
     }
   }
   return true;

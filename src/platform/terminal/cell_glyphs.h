@@ -47,17 +47,24 @@ static_assert(std::has_unique_object_representations_v<TermCell>);
 using GlyphWidthFn = int (*)(char32_t);
 int LocaleGlyphWidth(char32_t ch);
 
-// `rows` rows of 80 cells from the two planes into out[rows * 80].
+constexpr int kMaxRenderRows = 64;
+
+// `rows` rows of 80 cells from the two planes into out[rows * 80]. With
+// `looking_rows` (kMaxRenderRows flags), which rows hold a line character
+// that takes its stroke from the rows above and below it.
 void RenderCells(const uint16_t* codes, const uint16_t* attrs, int rows, TermCell* out,
-                 GlyphWidthFn width_of = LocaleGlyphWidth);
+                 GlyphWidthFn width_of = LocaleGlyphWidth, uint8_t* looking_rows = nullptr);
 
 // The same where `out` holds the cells of the planes `was_codes` and
 // `was_attrs`: only the rows that may show otherwise are rendered again
 // (those that changed, and those whose line characters look at them). With
 // `rendered` (kMaxRenderRows flags), which rows those were; false when none.
-constexpr int kMaxRenderRows = 64;
+// With `looking_rows`, those flags of the planes before (as RenderCells or
+// the last call left them), brought up to date: only the rows flagged are
+// looked at for lines through changed rows.
 bool RenderChangedCells(const uint16_t* codes, const uint16_t* attrs, const uint16_t* was_codes,
                         const uint16_t* was_attrs, int rows, TermCell* out,
-                        GlyphWidthFn width_of = LocaleGlyphWidth, bool* rendered = nullptr);
+                        GlyphWidthFn width_of = LocaleGlyphWidth, bool* rendered = nullptr,
+                        uint8_t* looking_rows = nullptr);
 
 }  // namespace platform

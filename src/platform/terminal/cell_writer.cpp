@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include <ncursesw/term.h>  // tiparm
-
 #include "platform/sjis/sjis.h"
+#include "platform/terminal/cap_expand.h"
 #include "platform/terminal/scroll_finder.h"
 
 namespace platform {
@@ -47,18 +46,6 @@ bool WholeRowsMoved(const TermCell* old_cells, const TermCell* cells, int rows) 
   return false;
 }
 
-std::string Expand(const std::string& cap, int a) {
-  if (cap.empty()) return "";
-  char* s = tiparm(cap.c_str(), a);
-  return s ? s : "";
-}
-
-std::string Expand(const std::string& cap, int a, int b) {
-  if (cap.empty()) return "";
-  char* s = tiparm(cap.c_str(), a, b);
-  return s ? s : "";
-}
-
 // The machine's colour numbers (GRB bits) as terminal colour numbers.
 constexpr int kTerminalColor[8] = {0, 4, 1, 5, 2, 6, 3, 7};
 
@@ -80,8 +67,12 @@ void CellWriter::SetAttr(uint8_t color, uint8_t effects) {
   const int fg = kTerminalColor[color & 7];
   const int fg_code = caps_.colors >= 16 && fg != 0 ? 90 + fg : 30 + fg;
   if (caps_.ansi_sgr) {
-    std::string p;
-    auto add = [&p](int code) { p += (p.empty() ? "" : ";") + std::to_string(code); };
+    out_ += "\x1b[";
+    const size_t first = out_.size();
+    auto add = [this, first](int code) {
+      if (out_.size() > first) out_.push_back(';');
+      AppendDecimal(&out_, code);
+    };
     uint8_t on = effects, off = 0;
     if (!sgr_known_) {
       add(0);
@@ -97,15 +88,15 @@ void CellWriter::SetAttr(uint8_t color, uint8_t effects) {
     if (on & kEffectUnderline) add(4);
     if (caps_.colors > 0 && (!sgr_known_ || color != color_)) add(fg_code);
     if (caps_.colors > 0 && !sgr_known_) add(40);
-    Emit("\x1b[" + p + "m");
+    out_.push_back('m');
   } else {
     Emit(caps_.sgr0);
     if (effects & kEffectBlink) Emit(caps_.blink);
     if (effects & kEffectReverse) Emit(caps_.rev);
     if (effects & kEffectUnderline) Emit(caps_.smul);
     if (caps_.colors > 0) {
-      Emit(Expand(caps_.setaf, caps_.colors >= 16 && fg != 0 ? fg + 8 : fg));
-      Emit(Expand(caps_.setab, 0));
+      Emit(ExpandCap(caps_.setaf, caps_.colors >= 16 && fg != 0 ? fg + 8 : fg));
+      Emit(ExpandCap(caps_.setab, 0));
     }
   }
   sgr_known_ = true;
@@ -115,16 +106,16 @@ void CellWriter::SetAttr(uint8_t color, uint8_t effects) {
 
 void CellWriter::MoveTo(int x, int y) {
   if (x == x_ && y == y_) return;
-  std::string best = Expand(caps_.cup, y, x);
+  std::string best = ExpandCap(caps_.cup, y, x);
   auto consider = [&best](const std::string& s) {
     if (!s.empty() && s.size() < best.size()) best = s;
   };
   if (y == y_ && x_ >= 0) {
     if (x == 0) consider(caps_.cr);
-    consider(Expand(caps_.hpa, x));
-    if (x > x_) consider(Expand(caps_.cuf, x - x_));
+    consider(ExpandCap(caps_.hpa, x));
+    if (x > x_) consider(ExpandCap(caps_.cuf, x - x_));
   }
-  if (x == x_ && y_ >= 0) consider(Expand(caps_.vpa, y));
+  if (x == x_ && y_ >= 0) consider(ExpandCap(caps_.vpa, y));
   if (x == 0 && y == 0) consider(caps_.home);
   Emit(best);
   x_ = x;
@@ -140,7 +131,11 @@ void CellWriter::Put(int x, int y, const TermCell& c) {
   }
   MoveTo(x, y);
   SetAttr(c.color, c.effects);
-  out_ += CodepointToUtf8(c.ch);
+  if (c.ch < 0x80) {
+    out_.push_back(char(c.ch));
+  } else {
+    out_ += CodepointToUtf8(c.ch);
+  }
   Shadow(x, y) = c;
   known_[size_t(y * kColumns + x)] = true;
   x_ += c.width;
@@ -159,7 +154,7 @@ void CellWriter::Rejoin(const TermCell* row, int x, int y) {
     if (c.effects != effects_ || (c.color != color_ && !(c.ch == U' ' && (c.effects & kEffectReverse) == 0))) return;
     text += char(c.ch);
   }
-  if (text.size() >= Expand(caps_.cuf, x - x_).size() && text.size() >= Expand(caps_.hpa, x).size()) return;
+  if (text.size() >= ExpandCap(caps_.cuf, x - x_).size() && text.size() >= ExpandCap(caps_.hpa, x).size()) return;
   Emit(text);
   x_ = x;
 }
@@ -188,7 +183,7 @@ bool CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
     const bool to_end = end == kColumns && !caps_.el.empty();
     // (Expanded only for a run that may pay: expanding costs more than a cell.)
     const bool erase = caps_.bce && end > x && size_t(run) > kMoveBytes + 2 && (to_end || !caps_.ech.empty()) &&
-                       size_t(run) > (to_end ? caps_.el.size() : Expand(caps_.ech, run).size() + kMoveBytes);
+                       size_t(run) > (to_end ? caps_.el.size() : ExpandCap(caps_.ech, run).size() + kMoveBytes);
     if (erase) {
       MoveTo(x, y);
       SetAttr(color_, uint8_t(effects_ & ~(kEffectReverse | kEffectUnderline)));
@@ -197,7 +192,7 @@ bool CellWriter::DrawRow(const TermCell* cells, int y, int limit) {
       if (end == kColumns && !caps_.el.empty()) {
         Emit(caps_.el);
       } else {
-        Emit(Expand(caps_.ech, run));
+        Emit(ExpandCap(caps_.ech, run));
       }
       for (int i = x; i < (end == kColumns && !caps_.el.empty() ? kColumns : x + run); ++i) {
         Shadow(i, y) = kBlank;
@@ -267,11 +262,11 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   // What the move empties is painted in the background of the attributes in
   // force: not reversed.
   if (sgr_known_) SetAttr(color_, uint8_t(effects_ & ~(kEffectReverse | kEffectUnderline)));
-  Emit(Expand(caps_.csr, top, bottom));
+  Emit(ExpandCap(caps_.csr, top, bottom));
   if (!whole_width) Emit("\x1b[" + std::to_string(b.left + 1) + ";" + std::to_string(b.right + 1) + "s");
-  Emit(Expand(b.shift > 0 ? caps_.indn : caps_.rin, k));
+  Emit(ExpandCap(b.shift > 0 ? caps_.indn : caps_.rin, k));
   // The whole screen again, in its short form where the terminal has it.
-  Emit(caps_.csr == "\x1b[%i%p1%d;%p2%dr" ? "\x1b[r" : Expand(caps_.csr, 0, caps_.rows - 1));
+  Emit(caps_.csr == "\x1b[%i%p1%d;%p2%dr" ? "\x1b[r" : ExpandCap(caps_.csr, 0, caps_.rows - 1));
   if (!whole_width) Emit("\x1b[s");  // margins back to the whole width
   x_ = y_ = -1;
   // The terminal's cells moved; those the move left empty are blanks in the

@@ -23,7 +23,7 @@ struct TermCaps {
   bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls
   bool margins = false;      // left and right margins (DECLRMM) are on
   // Terminfo strings ("" when the terminal lacks one); the parameterised
-  // ones are expanded with tiparm.
+  // ones are filled in by ExpandCap.
   std::string cup, home, hpa, vpa, cuf, cr, ech, el, clear, csr, indn, rin;
   std::string sgr0, rev, blink, smul, setaf, setab, civis, cnorm;
 };

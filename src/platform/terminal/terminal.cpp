@@ -67,6 +67,7 @@ struct Session {
   std::unique_ptr<TerminalKeys> keys;
   Chain chain;
   std::vector<uint16_t> snap_codes, snap_attrs;
+  uint8_t snap_looking[kMaxRenderRows] = {};  // of the snapshot's rows: see RenderCells
   std::vector<TermCell> cells;
   bool dirty = true;
   bool cursor_shown = false;
@@ -336,7 +337,7 @@ void TerminalFlush() {
   bool planes_changed = whole;
   if (!whole) {
     planes_changed = RenderChangedCells(codes, attrs, g.snap_codes.data(), g.snap_attrs.data(), rows,
-                                        g.cells.data(), LocaleGlyphWidth, rendered);
+                                        g.cells.data(), LocaleGlyphWidth, rendered, g.snap_looking);
   }
   const ConsoleState& con = Console();
   bool cursor_changed = con.cursor_shown != g.cursor_shown || con.cursor_x != g.cursor_x ||
@@ -345,7 +346,7 @@ void TerminalFlush() {
   if (planes_changed) {
     if (whole) {
       g.cells.resize(n);
-      RenderCells(codes, attrs, rows, g.cells.data());
+      RenderCells(codes, attrs, rows, g.cells.data(), LocaleGlyphWidth, g.snap_looking);
       g.snap_codes.assign(codes, codes + n);
       g.snap_attrs.assign(attrs, attrs + n);
     } else {

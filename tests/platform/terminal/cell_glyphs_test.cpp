@@ -198,12 +198,24 @@ TEST_F(CellGlyphs, RowsRenderedAgainOnlyWhereTheyChangedShowTheWholeScreen) {
         after.Put(74, y, rng() % 2 ? "AB" : "\x86\xBE");  // the line cut, or a branch off it
       }
     }
+    // Once as it is, once with the flags of the rows that look around kept.
     std::vector<TermCell> kept = before.Render();
     RenderChangedCells(after.code.data(), after.attr.data(), before.code.data(), before.attr.data(), kRows,
                        kept.data());
-    const std::vector<TermCell> whole = after.Render();
-    for (int y = 0; y < kRows; ++y) EXPECT_EQ(RowText(kept, y), RowText(whole, y)) << y;
+    std::vector<TermCell> flagged(kept.size());
+    uint8_t looking[kMaxRenderRows] = {};
+    RenderCells(before.code.data(), before.attr.data(), kRows, flagged.data(), LocaleGlyphWidth, looking);
+    RenderChangedCells(after.code.data(), after.attr.data(), before.code.data(), before.attr.data(), kRows,
+                       flagged.data(), LocaleGlyphWidth, nullptr, looking);
+    std::vector<TermCell> whole(kept.size());
+    uint8_t looking_whole[kMaxRenderRows] = {};
+    RenderCells(after.code.data(), after.attr.data(), kRows, whole.data(), LocaleGlyphWidth, looking_whole);
+    for (int y = 0; y < kRows; ++y) {
+      EXPECT_EQ(RowText(kept, y), RowText(whole, y)) << y;
+      EXPECT_EQ(looking[y], looking_whole[y]) << y;
+    }
     EXPECT_TRUE(kept == whole);
+    EXPECT_TRUE(flagged == whole);
   }
 }
 
