@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/dos/machine_tables.h"
 #include "platform/dos/path_resolve.h"
 #include "platform/dos/shown_entry.h"
+#include "platform/dos/stat_many.h"
 #include "platform/dos/wildcard.h"
 #include "platform/memory/machine_tick.h"
 
@@ -53,7 +55,13 @@ struct Search {
   uint64_t settled_reads = 0;
   std::vector<dosimpl::KeptAttr> kept;
   dosimpl::LocalDays days;  // of this listing only: each search asks the zone afresh
+  // The entries of a long listing stated together at its start, one per
+  // match (none for a short one: each is stated as it comes). They answer
+  // while the listing goes on at once; a search taken up later states again.
+  std::vector<dosimpl::StatAnswer> stated;
+  std::chrono::steady_clock::time_point stated_at;
 };
+
 
 // Made as a slot is first taken: most sessions hold a few searches at a
 // time, and 64 slots made at start took 23 KB of every session's memory.
@@ -145,8 +153,15 @@ int Next(Search& s, uint16_t slot, uint32_t position, DosDta* dta) {
       return 0;
     }
     const dosimpl::NameEntry& e = s.names->entries[m];
-    if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == EACCES) {  // the directory's search right went since the search began
+    int err = 0;
+    if (position - 1 < s.stated.size() && std::chrono::steady_clock::now() - s.stated_at < dosimpl::kStatedFreshFor) {
+      st = s.stated[position - 1].st;
+      err = s.stated[position - 1].err;
+    } else if (fstatat(s.dir.fd.Get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      err = errno;
+    }
+    if (err != 0) {
+      if (err == EACCES) {  // the directory's search right went since the search began
         Release(s);
         PutState(dta, kNoSlot, 0, 0);
         return kDosErrAccessDenied;
@@ -267,6 +282,14 @@ int DosFindFirst(const char* pattern, uint8_t attr, DosDta* dta) {
   s.whole = matched == names->entries.size() && matched >= dosimpl::kFewestKeptEntries;
   if (s.whole) s.kept.reserve(matched);
   s.settled_reads = dosimpl::SettledAttrReads();
+  if (s.matches.size() >= dosimpl::kFewestSharedStats) {
+    std::vector<const std::string*> hosts;
+    hosts.reserve(s.matches.size());
+    static const std::string kNone;  // "." and "..": stated as they come
+    for (uint32_t m : s.matches) hosts.push_back(m == kDot || m == kDotDot ? &kNone : &names->entries[m].host);
+    s.stated = dosimpl::StatMany(s.dir.fd.Get(), hosts);
+    s.stated_at = std::chrono::steady_clock::now();
+  }
   return Next(s, slot, 0, dta);
 }
 

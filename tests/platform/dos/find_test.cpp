@@ -1,6 +1,10 @@
 // Find first / find next: wildcards, attribute masks, "." and "..", labels, large directories.
 #include "dos_fixture.h"
 #include "../../support/other_user.h"
+#include "platform/dos/stat_many.h"
+
+#include <chrono>
+#include <thread>
 
 namespace platform::testing {
 namespace {
@@ -243,6 +247,37 @@ TEST_F(DosTest, TwoThousandFilesAreEachFoundOnce) {
   EXPECT_EQ(set.size(), 2040u);
   for (int i = 0; i < 2000; i += 97) EXPECT_TRUE(set.count(Numbered(i)));
   EXPECT_EQ(NameSet("C:\\*.DAT", 0).size(), 2000u);
+}
+
+// A listing long enough to be stated all at once at its start shows each
+// entry's own size and kind; taken up again after a while, it states anew.
+TEST_F(DosTest, ALongListingShowsEachEntrysOwnFieldsAndStatesAgainWhenTakenUpLater) {
+  constexpr int kFiles = 700;
+  for (int i = 0; i < kFiles; ++i) Write(C(Numbered(i)), std::string(size_t(i), 'x'));
+  for (int i = 0; i < 5; ++i) fs::create_directories(C("DIR" + std::to_string(i)));
+  auto expect_entry = [](const DosDta& d, size_t grown) {
+    const std::string name = d.name;
+    if (name.rfind("DIR", 0) == 0) {
+      EXPECT_TRUE(d.attr & kAttrDirectory) << name;
+      return;
+    }
+    EXPECT_EQ(d.size, uint32_t(std::stoi(name.substr(1)) + grown)) << name;
+  };
+  DosDta d{};
+  int seen = 0;
+  for (int r = DosFindFirst("C:\\*.*", kAttrDirectory, &d); r == 0; r = DosFindNext(&d), ++seen) expect_entry(d, 0);
+  EXPECT_EQ(seen, kFiles + 5);
+  // Half way through, every file grows; the search goes on after a pause.
+  ASSERT_EQ(DosFindFirst("C:\\*.*", 0, &d), 0);
+  for (int i = 0; i < kFiles / 2; ++i) ASSERT_EQ(DosFindNext(&d), 0);
+  for (int i = 0; i < kFiles; ++i) Write(C(Numbered(i)), std::string(size_t(i) + 3, 'x'));
+  std::this_thread::sleep_for(dosimpl::kStatedFreshFor + std::chrono::milliseconds(100));
+  int rest = 0;
+  while (DosFindNext(&d) == 0) {
+    expect_entry(d, 3);
+    ++rest;
+  }
+  EXPECT_EQ(rest, kFiles - kFiles / 2 - 1);
 }
 
 }  // namespace
