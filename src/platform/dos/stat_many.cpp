@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -55,6 +56,10 @@ std::vector<StatAnswer> StatMany(int dirfd, const std::vector<const std::string*
   };
   std::vector<Started> started;
   std::vector<size_t> own = {0};
+  // Signals stay this thread's: the threads start with every one held.
+  sigset_t all, was;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &was);
   for (size_t p = 1; p < slices.size(); ++p) {
     void* stack = mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     pthread_attr_t attr;
@@ -71,6 +76,7 @@ std::vector<StatAnswer> StatMany(int dirfd, const std::vector<const std::string*
       own.push_back(p);
     }
   }
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
   for (size_t p : own) StatSlice(slices[p]);
   for (const Started& s : started) {
     pthread_join(s.thread, nullptr);
