@@ -15,7 +15,8 @@
 // (Zolix scans and keeps its tree then; the others make their settings).
 //
 // The cursor moves are DOWNs from the top of the list, each timed from its
-// key to the last byte written before 30 ms of quiet; a move that brings new
+// key to the last byte written before 30 ms of quiet (when the piece holding
+// it was read, before our own terminal takes it in); a move that brings new
 // names onto the screen counts as scrolling, the others as plain. Memory is
 // read after the moves (smaps_rollup), idle cost over --idle-seconds with all
 // programs waiting at once, the quit key is timed to the exit of the process
