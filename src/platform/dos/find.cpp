@@ -62,7 +62,6 @@ struct Search {
   std::chrono::steady_clock::time_point stated_at;
 };
 
-
 // Made as a slot is first taken: most sessions hold a few searches at a
 // time, and 64 slots made at start took 23 KB of every session's memory.
 std::unique_ptr<Search> g_searches[kSearchSlots];
