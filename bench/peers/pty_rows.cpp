@@ -1,9 +1,7 @@
 #include "pty_rows.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <set>
 #include <thread>
 
 #include "figures.h"
@@ -20,7 +18,6 @@ using zolbench::RunResult;
 
 constexpr char kDown[] = "\x1b[B";
 constexpr char kZolMain[] = "ZOLMAIN.EXE";
-
 
 double Mean(const std::vector<double>& v) {
   if (v.empty()) return -1;

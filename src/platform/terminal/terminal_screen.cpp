@@ -6,17 +6,18 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <vector>
 
 // Only the terminal description of ncursesw (terminfo): its screens keep
 // three copies of the whole terminal that nothing here draws into.
 #include <ncursesw/term.h>
 
+#include "platform/terminal/cap_expand.h"
 #include "platform/terminal/cell_writer.h"
 
 namespace platform {
@@ -56,11 +57,6 @@ const char* Cap(const char* name) {
 int Number(const char* name) { return tigetnum(const_cast<char*>(name)); }
 
 int Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
-
-std::string Expand(const char* cap, int a, int b) {
-  char* e = cap[0] ? tiparm(cap, a, b) : nullptr;
-  return e ? e : "";
-}
 
 // The colours the writer may use: 8 or 16 foregrounds on black, as a pair
 // for each of the machine's colours and one for black needs 9 pairs.
@@ -129,7 +125,7 @@ void EnterProgramModes(int fd) {
 // The alternate screen, the whole screen as the scroll region, plain
 // attributes, eight-bit input and no cursor.
 std::string TakeOverBytes(const TermCaps& c) {
-  return std::string(Cap("smcup")) + Expand(Cap("csr"), 0, c.rows - 1) + Cap("sgr0") + Cap("smam") + Cap("smm") +
+  return std::string(Cap("smcup")) + ExpandCap(Cap("csr"), 0, c.rows - 1) + Cap("sgr0") + Cap("smam") + Cap("smm") +
          Cap("civis");
 }
 
@@ -147,12 +143,9 @@ TermCaps Describe() {
   c.setaf = Cap("setaf"), c.setab = Cap("setab"), c.civis = Cap("civis"), c.cnorm = Cap("cnorm");
   // Attributes are combined into one sequence where the terminal takes them
   // as ECMA-48 parameters, as its own strings show.
-  auto expand = [](const std::string& cap, int n) {
-    char* e = cap.empty() ? nullptr : tiparm(cap.c_str(), n);
-    return std::string(e ? e : "");
-  };
-  c.ansi_sgr = c.rev == "\x1b[7m" && (c.colors == 0 || (expand(c.setaf, 1) == "\x1b[31m" && expand(c.setab, 0) == "\x1b[40m"));
-  if (c.colors >= 16 && c.ansi_sgr) c.ansi_sgr = expand(c.setaf, 9) == "\x1b[91m";
+  c.ansi_sgr =
+      c.rev == "\x1b[7m" && (c.colors == 0 || (ExpandCap(c.setaf, 1) == "\x1b[31m" && ExpandCap(c.setab, 0) == "\x1b[40m"));
+  if (c.colors >= 16 && c.ansi_sgr) c.ansi_sgr = ExpandCap(c.setaf, 9) == "\x1b[91m";
   return c;
 }
 
@@ -205,7 +198,7 @@ void ScreenClose() {
   if (s.writer.caps().margins) bytes += kMarginsOff;  // CSI s saves the cursor again for whoever comes next
   // The cursor on the bottom row, as a terminal without an alternate screen
   // then goes on below what was drawn.
-  bytes += std::string(Cap("cnorm")) + Cap("rmkx") + Expand(Cap("cup"), s.writer.caps().rows - 1, 0) + Cap("sgr0") +
+  bytes += std::string(Cap("cnorm")) + Cap("rmkx") + ExpandCap(Cap("cup"), s.writer.caps().rows - 1, 0) + Cap("sgr0") +
            Cap("rmcup");
   Send(bytes);
   del_curterm(cur_term);
@@ -287,7 +280,7 @@ void ScreenDrawTooSmall(int rows, int cols, int need_rows, int need_cols) {
     if (y >= rows) break;
     int w = TextWidth(line);
     if (w > cols) continue;  // a line that does not fit is left out
-    bytes += Expand(Cap("cup"), y++, (cols - w) / 2) + LocaleText(line);
+    bytes += ExpandCap(Cap("cup"), y++, (cols - w) / 2) + LocaleText(line);
   }
   s.too_small_bytes = bytes;
   ScreenInvalidate();
