@@ -251,7 +251,7 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   }
   // Without margins only whole rows can move: looked for only when some do.
   if (!caps_.margins && !WholeRowsMoved(was, cells, rows)) return;
-  ScrollBlock b = FindScroll(was, cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows);
+  ScrollBlock b = FindScroll(was, cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows, !caps_.margins);
   if (!b.found()) return;
   const bool whole_width = b.left == 0 && b.right == kColumns - 1 && caps_.cols == kColumns;
   // Margins must leave at least two columns between them, or the terminal

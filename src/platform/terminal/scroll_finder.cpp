@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -22,34 +23,34 @@ CellKey KeyOf(const TermCell& c) {
   return CellKey(c.ch) << 25 | kShowsSomething | CellKey(c.width) << 16 | CellKey(c.color) << 8 | c.effects;
 }
 
-// A changed cell: its row, its place in the grid, what rewriting it costs.
+// A changed cell: its row and column, what rewriting it costs, and its
+// place in the window searched.
 struct Changed {
-  int row;
-  size_t at;
+  int row, col;
   int weight;
+  size_t at = 0;
 };
 
-// A shift worth a search, and the most its blocks could save.
+// A shift worth a search, the most its blocks could save, and the window
+// rows and columns of the changed cells it puts right (its blocks are
+// looked for there: beyond them a block only puts right cells that need
+// nothing).
 struct Shift {
   int shift, could;
-};
-
-// The working arrays of a search, kept from one frame to the next.
-struct Scratch {
-  std::vector<Shift> order;
-  std::vector<Changed> changed;  // in the order of the grid
-  std::vector<CellKey> was, now;
-  std::vector<int> weight, clean, column_weight, height, stack;
+  int top, bottom, left, right;
 };
 
 // Sums over rectangles of a rows x cols grid.
 class Sums {
  public:
-  Sums(int rows, int cols) : cols_(cols), s_(size_t(rows + 1) * size_t(cols + 1), 0) {}
-  void Build(const std::vector<int>& v, int rows) {
+  void Build(const std::vector<int>& v, int rows, int cols) {
+    cols_ = cols;
+    s_.assign(size_t(rows + 1) * size_t(cols + 1), 0);
     for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < cols_; ++x) {
-        At(y + 1, x + 1) = v[size_t(y * cols_ + x)] + At(y, x + 1) + At(y + 1, x) - At(y, x);
+      int row = 0;
+      for (int x = 0; x < cols; ++x) {
+        row += v[size_t(y * cols + x)];
+        At(y + 1, x + 1) = row + At(y, x + 1);
       }
     }
   }
@@ -62,8 +63,20 @@ class Sums {
  private:
   int& At(int y, int x) { return s_[size_t(y * (cols_ + 1) + x)]; }
   int Get(int y, int x) const { return s_[size_t(y * (cols_ + 1) + x)]; }
-  int cols_;
+  int cols_ = 0;
   std::vector<int> s_;
+};
+
+// The working arrays of a search, kept from one frame to the next. The
+// search looks only at the window of the screen where cells changed (and
+// the rows a shift can bring in): a list that scrolled beside a pane that
+// stayed is a third of the screen.
+struct Scratch {
+  std::vector<Shift> order;
+  std::vector<Changed> changed;  // in the order of the grid
+  std::vector<CellKey> was, now;
+  std::vector<int> weight, clean, column_weight, height, stack;
+  Sums weights, cleans;
 };
 
 // A block must not cut a wide glyph in two at its left or right edge, in
@@ -79,42 +92,73 @@ bool WholeGlyphs(const TermCell* cells, int cols, int y1, int y2, int left, int 
 }  // namespace
 
 ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, int max_shift,
-                       int cost, int min_rows) {
+                       int cost, int min_rows, bool whole_rows) {
   ScrollBlock best;
-  const size_t n = size_t(rows) * size_t(cols);
   thread_local Scratch s;
-  // What rewriting would cost cell by cell, and which cells need nothing.
-  std::vector<int>& weight = s.weight;
-  std::vector<int>& height = s.height;
-  std::vector<int>& stack = s.stack;
-  weight.resize(n);
   int total = 0;  // of all changed cells
   // Changed rows one after another: a shift puts changes right only on
   // changed rows, so without min_rows of them in a row none is searched.
   int run = 0, longest_run = 0;
+  int first_row = rows, last_row = -1, first_col = cols, last_col = -1;
   s.changed.clear();
   for (int y = 0; y < rows; ++y) {
     const size_t at = size_t(y * cols);
     if (SameCells(old_cells + at, new_cells + at, cols)) {
-      std::fill_n(weight.begin() + std::ptrdiff_t(at), cols, 0);
       run = 0;
-    } else {
-      const size_t changed_before = s.changed.size();
-      bool in_run = false;
-      for (int x = 0; x < cols; ++x) {
-        size_t i = at + size_t(x);
-        bool same = LooksSame(old_cells[i], new_cells[i]);
-        weight[i] = same ? 0 : kCellBytes + (in_run ? 0 : kRunBytes);
-        if (!same) s.changed.push_back({y, i, weight[i]});
-        total += weight[i];
-        in_run = !same;
-      }
-      // (Cells that differ only where nothing shows leave the row as it looks.)
-      run = s.changed.size() > changed_before ? run + 1 : 0;
-      longest_run = std::max(longest_run, run);
+      continue;
     }
+    const size_t changed_before = s.changed.size();
+    bool in_run = false;
+    for (int x = 0; x < cols; ++x) {
+      size_t i = at + size_t(x);
+      bool same = LooksSame(old_cells[i], new_cells[i]);
+      if (!same) {
+        const int weight = kCellBytes + (in_run ? 0 : kRunBytes);
+        s.changed.push_back({y, x, weight});
+        total += weight;
+        first_col = std::min(first_col, x);
+        last_col = std::max(last_col, x);
+      }
+      in_run = !same;
+    }
+    // (Cells that differ only where nothing shows leave the row as it looks.)
+    if (s.changed.size() > changed_before) {
+      first_row = std::min(first_row, y);
+      last_row = y;
+      run += 1;
+    } else {
+      run = 0;
+    }
+    longest_run = std::max(longest_run, run);
   }
   if (total <= cost || longest_run < min_rows) return best;
+
+  // The window searched: the changed rows and the rows a shift brings into
+  // them; the changed columns, or every column where only whole rows move.
+  // Outside it a block would only put right cells that need nothing.
+  if (whole_rows) first_col = 0, last_col = cols - 1;
+  const int top_row = std::max(0, first_row - max_shift), bottom_row = std::min(rows - 1, last_row + max_shift);
+  const int h = bottom_row - top_row + 1, w = last_col - first_col + 1;
+  const size_t n = size_t(h) * size_t(w);
+  auto in_window = [&](int y, int x) { return size_t(y - top_row) * size_t(w) + size_t(x - first_col); };
+  // Cells as numbers, and what rewriting each would cost.
+  s.was.resize(n);
+  s.now.resize(n);
+  s.weight.assign(n, 0);
+  bool wide = false;
+  for (int y = top_row; y <= bottom_row; ++y) {
+    for (int x = first_col; x <= last_col; ++x) {
+      const size_t i = in_window(y, x), at = size_t(y * cols + x);
+      s.was[i] = KeyOf(old_cells[at]);
+      s.now[i] = KeyOf(new_cells[at]);
+      wide = wide || old_cells[at].width != 1 || new_cells[at].width != 1;
+    }
+  }
+  for (Changed& c : s.changed) {
+    c.at = in_window(c.row, c.col);
+    s.weight[c.at] = c.weight;
+  }
+
   // What each shift could save at most: the changed weight it puts right.
   // One that puts too few of the changed cells right cannot pay, nor one
   // that puts right changes on fewer than min_rows rows in a row: passed
@@ -126,17 +170,23 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
     const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
     // Rows that hold a change put right, the last of them, how many end there
     // one after another, and the most that did.
-    int could = 0, put_row = -2, together = 0, most_together = 0;
-    const std::ptrdiff_t from = std::ptrdiff_t(shift) * cols;
+    int put_row = -2, together = 0, most_together = 0;
+    Shift put{shift, 0, h, -1, w, -1};
+    const std::ptrdiff_t from = std::ptrdiff_t(shift) * w;
     for (const Changed& c : s.changed) {
-      if (c.row < first || c.row > last || !LooksSame(new_cells[c.at], old_cells[std::ptrdiff_t(c.at) + from])) continue;
-      could += c.weight;
+      if (c.row < first || c.row > last) continue;
+      if (s.now[c.at] != s.was[size_t(std::ptrdiff_t(c.at) + from)]) continue;
+      put.could += c.weight;
+      put.top = std::min(put.top, c.row - top_row);
+      put.bottom = std::max(put.bottom, c.row - top_row);
+      put.left = std::min(put.left, c.col - first_col);
+      put.right = std::max(put.right, c.col - first_col);
       if (c.row == put_row) continue;
       together = c.row == put_row + 1 ? together + 1 : 1;
       put_row = c.row;
       most_together = std::max(most_together, together);
     }
-    if (could > cost && most_together >= min_rows) order.push_back({shift, could});
+    if (put.could > cost && most_together >= min_rows) order.push_back(put);
   }
   if (order.empty()) return best;
   // The most promising shift first: its block makes the others' searches
@@ -144,26 +194,19 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   // shift is taken, as if the shifts were searched in their order.
   std::stable_sort(order.begin(), order.end(), [](const Shift& a, const Shift& b) { return a.could > b.could; });
 
-  // The search compares cells as numbers, and bounds blocks by the changed
-  // weight of each column.
-  s.was.resize(n);
-  s.now.resize(n);
+  // Blocks are bounded by the changed weight of each column.
   s.clean.resize(n);
-  s.column_weight.resize(n + size_t(cols));
-  std::fill_n(s.column_weight.begin(), cols, 0);
+  s.column_weight.resize(n + size_t(w));
+  std::fill_n(s.column_weight.begin(), w, 0);
   for (size_t i = 0; i < n; ++i) {
-    s.was[i] = KeyOf(old_cells[i]);
-    s.now[i] = KeyOf(new_cells[i]);
     // A clean cell the move empties must be drawn again, unless a blank
     // (the terminal empties it to one).
-    s.clean[i] = weight[i] == 0 && s.now[i] != 0;
-    s.column_weight[i + size_t(cols)] = s.column_weight[i] + weight[i];
+    s.clean[i] = s.weight[i] == 0 && s.now[i] != 0;
+    s.column_weight[i + size_t(w)] = s.column_weight[i] + s.weight[i];
   }
-  Sums weights(rows, cols), cleans(rows, cols);
-  weights.Build(weight, rows);
-  cleans.Build(s.clean, rows);
+  s.weights.Build(s.weight, h, w);
+  s.cleans.Build(s.clean, h, w);
 
-  height.resize(size_t(cols));
   for (const Shift& candidate : order) {
     const int shift = candidate.shift;
     // Whether a block of this shift that saves `saves` would be taken.
@@ -171,39 +214,62 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
       return saves > best.gain || (saves == best.gain && best.found() && shift < best.shift);
     };
     if (!better(candidate.could - cost)) continue;
-    // New rows that can come from an old row `shift` away.
-    const int first = shift > 0 ? 0 : -shift, last = shift > 0 ? rows - 1 - shift : rows - 1;
-    std::fill(height.begin(), height.end(), 0);
+    // A block of window rows top..bottom, columns left..right: what it
+    // saves (the rows the move leaves empty are drawn again in full), taken
+    // when that is the best yet and it cuts no wide glyph in two.
+    auto consider = [&](int top, int bottom, int left, int right) {
+      const int v1 = shift > 0 ? bottom + 1 : top + shift, v2 = shift > 0 ? bottom + shift : top - 1;
+      const int gain = s.weights.Of(top, bottom, left, right) - s.cleans.Of(v1, v2, left, right) * kCellBytes - cost;
+      if (!better(gain)) return;
+      const int y1 = top + top_row, y2 = bottom + top_row, x1 = left + first_col, x2 = right + first_col;
+      if (wide && (!WholeGlyphs(new_cells, cols, y1, y2, x1, x2) ||
+                   !WholeGlyphs(old_cells, cols, y1 + shift, y2 + shift, x1, x2)))
+        return;
+      best = {y1, y2, x1, x2, shift, gain};
+    };
+    // Rows where a window row `shift` away puts changes right.
+    const int first = std::max({0, -shift, candidate.top}), last = std::min({h - 1, h - 1 - shift, candidate.bottom});
+    if (whole_rows) {
+      // Rows that match whole, and every run of them.
+      int run_top = -1;
+      for (int y = first; y <= last; ++y) {
+        const CellKey* now = s.now.data() + size_t(y) * size_t(w);
+        const CellKey* was = s.was.data() + size_t(y + shift) * size_t(w);
+        if (std::memcmp(now, was, size_t(w) * sizeof(CellKey)) != 0) {
+          run_top = -1;
+          continue;
+        }
+        if (run_top < 0) run_top = y;
+        for (int top = run_top; top <= y; ++top) consider(top, y, 0, w - 1);
+      }
+      continue;
+    }
+    // Columns where the shift puts changes right.
+    const int left_col = candidate.left, right_col = candidate.right;
+    std::vector<int>& height = s.height;
+    std::vector<int>& stack = s.stack;
+    height.assign(size_t(w), 0);
     for (int y = first; y <= last; ++y) {
-      const CellKey* now = s.now.data() + y * cols;
-      const CellKey* was = s.was.data() + (y + shift) * cols;
+      const CellKey* now = s.now.data() + size_t(y) * size_t(w);
+      const CellKey* was = s.was.data() + size_t(y + shift) * size_t(w);
       // No block ending on this row holds more changed weight than the
       // columns of matching cells above it: when that cannot beat the best
       // block, its blocks are not looked at.
       int within = 0;
-      for (int x = 0; x < cols; ++x) {
-        int h = now[x] == was[x] ? height[size_t(x)] + 1 : 0;
-        height[size_t(x)] = h;
-        if (h) within += s.column_weight[size_t((y + 1) * cols + x)] - s.column_weight[size_t((y + 1 - h) * cols + x)];
+      for (int x = left_col; x <= right_col; ++x) {
+        int bar = now[x] == was[x] ? height[size_t(x)] + 1 : 0;
+        height[size_t(x)] = bar;
+        if (bar) within += s.column_weight[size_t((y + 1) * w + x)] - s.column_weight[size_t((y + 1 - bar) * w + x)];
       }
       if (!better(within - cost)) continue;
       // Every widest block of each height ending on this row.
       stack.clear();
-      for (int x = 0; x <= cols; ++x) {
-        int h = x < cols ? height[size_t(x)] : 0;
-        while (!stack.empty() && height[size_t(stack.back())] >= h) {
+      for (int x = left_col; x <= right_col + 1; ++x) {
+        int bar_here = x <= right_col ? height[size_t(x)] : 0;
+        while (!stack.empty() && height[size_t(stack.back())] >= bar_here) {
           int bar = height[size_t(stack.back())];
           stack.pop_back();
-          int left = stack.empty() ? 0 : stack.back() + 1, right = x - 1;
-          if (bar < 1) continue;
-          int top = y - bar + 1;
-          // The rows the move leaves empty are drawn again in full.
-          int v1 = shift > 0 ? y + 1 : top + shift, v2 = shift > 0 ? y + shift : top - 1;
-          int gain = weights.Of(top, y, left, right) - cleans.Of(v1, v2, left, right) * kCellBytes - cost;
-          if (better(gain) && WholeGlyphs(new_cells, cols, top, y, left, right) &&
-              WholeGlyphs(old_cells, cols, top + shift, y + shift, left, right)) {
-            best = {top, y, left, right, shift, gain};
-          }
+          if (bar >= 1) consider(y - bar + 1, y, stack.empty() ? left_col : stack.back() + 1, x - 1);
         }
         stack.push_back(x);
       }

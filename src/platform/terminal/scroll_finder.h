@@ -3,6 +3,7 @@
 // terminal can be told to move it instead of being sent every changed cell.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/terminal/cell_glyphs.h"
@@ -24,8 +25,18 @@ inline bool LooksBlank(const TermCell& c) {
   return c.ch == U' ' && c.width == 1 && (c.effects & (kEffectReverse | kEffectUnderline)) == 0;
 }
 
+// A cell's bytes as one number: equal for equal cells.
+inline uint64_t CellBits(const TermCell& c) {
+  static_assert(sizeof(TermCell) == sizeof(uint64_t));
+  uint64_t bits;
+  std::memcpy(&bits, &c, sizeof bits);
+  return bits;
+}
+
 // Cells that look alike on a terminal (blanks whatever their colour).
-inline bool LooksSame(const TermCell& a, const TermCell& b) { return a == b || (LooksBlank(a) && LooksBlank(b)); }
+inline bool LooksSame(const TermCell& a, const TermCell& b) {
+  return CellBits(a) == CellBits(b) || (LooksBlank(a) && LooksBlank(b));
+}
 
 // Whether n cells are the same, all of them (a quick test that holds for
 // most rows of a frame).
@@ -40,7 +51,10 @@ inline bool SameCells(const TermCell* a, const TermCell* b, int n) {
 // `min_rows` rows in a row: a list that scrolled does so on every row it
 // shows, while a cursor bar that moved a row over names that look alike
 // does on two (looking for a block there costs far more than it could save).
+// With `whole_rows` only blocks of every column are looked for (what a
+// terminal without left and right margins can move); otherwise a block
+// spans no more columns than the changes it puts right.
 ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, int max_shift,
-                       int cost, int min_rows = 1);
+                       int cost, int min_rows = 1, bool whole_rows = false);
 
 }  // namespace platform

@@ -56,10 +56,15 @@ TEST(FindScroll, FindsTheListThatMovedBesideThePaneThatStayed) {
     ASSERT_TRUE(b.found());
     EXPECT_EQ(b.shift, c.shift);
     EXPECT_GE(b.left, 10) << "the tree pane is not part of the block";
-    EXPECT_LE(b.left, c.list_left);
-    // Every row of the block shows what was `shift` rows away, and no wide
-    // glyph is cut at its edges.
+    // Every row of the block shows what was `shift` rows away, its changes
+    // all within the block, and no wide glyph is cut at its edges.
     for (int y = b.top; y <= b.bottom; ++y) {
+      for (int x = 0; x < kCols; ++x) {
+        const size_t at = size_t(y * kCols + x);
+        if (x < b.left || x > b.right) {
+          EXPECT_TRUE(LooksSame(after.cells[at], before.cells[at])) << y << "," << x;
+        }
+      }
       for (int x = b.left; x <= b.right; ++x) {
         EXPECT_TRUE(LooksSame(after.cells[size_t(y * kCols + x)], before.cells[size_t((y + b.shift) * kCols + x)]));
       }
@@ -68,6 +73,22 @@ TEST(FindScroll, FindsTheListThatMovedBesideThePaneThatStayed) {
     }
     EXPECT_GE(b.bottom - b.top + 1, 20 - 3);
   }
+}
+
+// A terminal without left and right margins moves whole rows only: beside a
+// tree whose rows differ there is no such block, beside a blank one there is.
+TEST(FindScroll, OnlyWholeRowsWhereTheTerminalHasNoMargins) {
+  Screen before = Panes(0, 36, false), after = Panes(1, 36, false);
+  EXPECT_FALSE(FindScroll(before.cells.data(), after.cells.data(), kRows, kCols, 12, 32, 3, true).found());
+  for (Screen* s : {&before, &after}) {
+    for (int y = 2; y < 23; ++y) s->Text(0, y, U"           ");
+  }
+  ScrollBlock b = FindScroll(before.cells.data(), after.cells.data(), kRows, kCols, 12, 32, 3, true);
+  ASSERT_TRUE(b.found());
+  EXPECT_EQ(b.shift, 1);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.right, kCols - 1);
+  EXPECT_GE(b.bottom - b.top + 1, 20 - 3);
 }
 
 TEST(FindScroll, NothingWhenNothingMovedOrTooLittleToPay) {
