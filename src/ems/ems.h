@@ -1,5 +1,5 @@
 // Expanded-memory services of the file manager: a thin layer over the EMS
-// driver (interrupt 67h, functions 43h, 44h, 4Ch, 5301h, 5401h), the EMS
+// driver (interrupt 67h, functions 43h, 44h, 4Ch, 5000h, 5301h, 5401h), the EMS
 // state of one run and the page-mapping conventions.
 //
 // Launcher pages: logical page i of the launcher's handle belongs at physical
@@ -21,6 +21,9 @@ int16_t EmsAllocate(uint16_t pages);
 // 44h: map logical page `logical` of `handle` at physical page 0-3
 // (kEmsUnmapPage unmaps). The driver's status, 0 on success.
 uint8_t EmsMapPage(uint16_t handle, uint8_t physical, uint16_t logical);
+// 5000h: logical pages first.. of `handle` at physical pages first..,
+// `count` of them (kEmsUnmapPage as `first_logical` unmaps them), in one call.
+uint8_t EmsMapPages(uint16_t handle, uint8_t first_physical, uint16_t first_logical, uint8_t count);
 // 4Ch: pages of the handle, 0 on error.
 uint16_t EmsHandlePages(uint16_t handle);
 // 5301h: name a handle with 8 bytes. The driver's status.

@@ -21,6 +21,16 @@ uint8_t EmsMapPage(uint16_t handle, uint8_t physical, uint16_t logical) {
   return platform::EmmMapPage(handle, physical, logical);
 }
 
+uint8_t EmsMapPages(uint16_t handle, uint8_t first_physical, uint16_t first_logical, uint8_t count) {
+  ++g_calls;
+  platform::EmmPageMap maps[platform::kEmsPhysicalPages];
+  if (count > platform::kEmsPhysicalPages) return platform::kEmsErrPhysicalPage;
+  for (uint8_t i = 0; i < count; ++i) {
+    maps[i] = {first_logical == kEmsUnmapPage ? kEmsUnmapPage : uint16_t(first_logical + i), uint8_t(first_physical + i)};
+  }
+  return platform::EmmMapPages(handle, maps, count);
+}
+
 uint16_t EmsHandlePages(uint16_t handle) {
   ++g_calls;
   uint16_t pages = 0;

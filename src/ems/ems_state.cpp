@@ -46,18 +46,13 @@ int EmsStartUp(EmsState* st) {
 
 bool EmsMapLauncher(const EmsState& st) {
   if (!st.inUse) return true;
-  for (uint16_t i = 0; i < MappedLauncherPages(st); ++i) {
-    if (EmsMapPage(st.launcherHandle, uint8_t(i), i) != 0) {
-      EmsUnmapLauncher(st);
-      return false;
-    }
-  }
-  return true;
+  if (EmsMapPages(st.launcherHandle, 0, 0, uint8_t(MappedLauncherPages(st))) == 0) return true;
+  EmsUnmapLauncher(st);
+  return false;
 }
 
 void EmsUnmapLauncher(const EmsState& st) {
-  if (!st.inUse) return;
-  for (uint16_t i = 0; i < MappedLauncherPages(st); ++i) EmsMapPage(st.launcherHandle, uint8_t(i), kEmsUnmapPage);
+  if (st.inUse) EmsMapPages(st.launcherHandle, 0, kEmsUnmapPage, uint8_t(MappedLauncherPages(st)));
 }
 
 bool EmsMapLauncherFirst(const EmsState& st) {

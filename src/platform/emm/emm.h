@@ -48,6 +48,15 @@ uint8_t EmmAllocate(uint16_t pages, uint16_t* handle);
 uint8_t EmmAllocateReclaiming(uint16_t pages, uint16_t* handle);
 // 44h: map logical page `logical` of `handle` at physical page 0-3; kEmsUnmap unmaps.
 uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical);
+// 5000h: map (or with kEmsUnmap unmap) several pages of `handle` at once,
+// each entry a logical page and the physical page it goes to. Every entry
+// is checked before any is mapped; pages that follow one another are mapped
+// together.
+struct EmmPageMap {
+  uint16_t logical;
+  uint8_t physical;
+};
+uint8_t EmmMapPages(uint16_t handle, const EmmPageMap* maps, int count);
 // 45h: free a handle and its pages.
 uint8_t EmmFree(uint16_t handle);
 // 4Ch: pages of a handle.

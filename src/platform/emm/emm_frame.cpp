@@ -23,11 +23,25 @@ uint8_t* PhysicalPage(int physical) {
   return FarPtr(kEmsFrameFar) + size_t(physical) * kEmsPageSize;
 }
 
-bool Inaccessible(int physical) {
-  void* p = mmap(PhysicalPage(physical), kEmsPageSize, PROT_NONE,
+// Physical pages physical..physical+count-1 with nothing mapped.
+bool Inaccessible(int physical, int count = 1) {
+  void* p = mmap(PhysicalPage(physical), size_t(count) * kEmsPageSize, PROT_NONE,
                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
   if (p == MAP_FAILED) return false;
-  g_frame[physical] = Mapping{};
+  for (int i = 0; i < count; ++i) g_frame[physical + i] = Mapping{};
+  return true;
+}
+
+// Logical pages logical..logical+count-1 of the handle's file at physical
+// pages physical..; false (the pages left with nothing mapped) on failure.
+bool MapRun(uint16_t handle, int fd, int physical, uint16_t logical, int count) {
+  void* p = mmap(PhysicalPage(physical), size_t(count) * kEmsPageSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                 fd, off_t(logical) * kEmsPageSize);
+  if (p == MAP_FAILED) {
+    Inaccessible(physical, count);
+    return false;
+  }
+  for (int i = 0; i < count; ++i) g_frame[physical + i] = Mapping{handle, uint16_t(logical + i)};
   return true;
 }
 
@@ -75,16 +89,41 @@ uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical) {
     status = kEmsErrPhysicalPage;
   } else if (logical >= pages) {
     status = kEmsErrLogicalPage;
-  } else {
-    void* p = mmap(PhysicalPage(physical), kEmsPageSize, PROT_READ | PROT_WRITE,
-                   MAP_SHARED | MAP_FIXED, fd, off_t(logical) * kEmsPageSize);
-    if (p == MAP_FAILED) {
-      Inaccessible(physical);
-      status = kEmsErrSoftware;
-    } else {
-      g_frame[physical] = Mapping{handle, logical};
-    }
+  } else if (!MapRun(handle, fd, physical, logical, 1)) {
+    status = kEmsErrSoftware;
   }
+  return status;
+}
+
+uint8_t EmmMapPages(uint16_t handle, const EmmPageMap* maps, int count) {
+  EnsureFrame();
+  if (emm::DirFd() < 0) return kEmsErrSoftware;
+  bool maps_any = false;
+  for (int i = 0; i < count; ++i) {
+    if (maps[i].physical >= kEmsPhysicalPages) return kEmsErrPhysicalPage;
+    maps_any = maps_any || maps[i].logical != kEmsUnmap;
+  }
+  int pages = -1;
+  const int fd = maps_any ? emm::PagesFd(handle, &pages) : -1;
+  if (maps_any && fd < 0) return kEmsErrBadHandle;
+  for (int i = 0; i < count; ++i) {
+    if (maps[i].logical != kEmsUnmap && maps[i].logical >= pages) return kEmsErrLogicalPage;
+  }
+  uint8_t status = kEmsOk;
+  for (int i = 0; i < count;) {
+    // A run: physical pages one after another, unmapped or with logical
+    // pages one after another.
+    const bool unmap = maps[i].logical == kEmsUnmap;
+    int n = 1;
+    while (i + n < count && maps[i + n].physical == maps[i].physical + n &&
+           (unmap ? maps[i + n].logical == kEmsUnmap : maps[i + n].logical == maps[i].logical + n))
+      ++n;
+    const bool done = unmap ? Inaccessible(maps[i].physical, n) : MapRun(handle, fd, maps[i].physical, maps[i].logical, n);
+    if (!done) status = kEmsErrSoftware;
+    i += n;
+  }
+  // Unmapping always clears the pages, even for a handle that has gone.
+  if (status == kEmsOk && !maps_any && emm::HandlePageCount(handle) < 0) status = kEmsErrBadHandle;
   return status;
 }
 

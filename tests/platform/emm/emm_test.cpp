@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "emm_test_util.h"
 #include "platform/emm/emm.h"
@@ -110,6 +111,46 @@ TEST_F(EmmDeathTest, PageWithNothingMappedFaults) {
   ASSERT_EQ(EmmMapPage(h, 1, 0), kEmsOk);
   ASSERT_EQ(EmmFree(h), kEmsOk);
   EXPECT_DEATH({ Physical(1)[0] = 3; }, "");
+}
+
+// 5000h maps several pages at once, runs of them with one mapping each, and
+// maps nothing when any entry is wrong.
+TEST_F(EmmTest, SeveralPagesMapInOneCall) {
+  uint16_t h = AllocNamed("SEVERAL", 3);
+  for (uint16_t logical = 0; logical < 3; ++logical) {
+    ASSERT_EQ(EmmMapPage(h, 0, logical), kEmsOk);
+    Physical(0)[9] = uint8_t(0x40 + logical);
+  }
+  ASSERT_EQ(EmmMapPage(h, 0, kEmsUnmap), kEmsOk);
+  struct Case {
+    const char* what;
+    std::vector<EmmPageMap> maps;
+  } cases[] = {
+      {"in order", {{0, 0}, {1, 1}, {2, 2}}},
+      {"a run beside a page out of order", {{2, 0}, {0, 1}, {1, 2}}},
+      {"the same page twice, then one", {{1, 3}, {1, 0}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(EmmMapPages(h, c.maps.data(), int(c.maps.size())), kEmsOk);
+    for (const EmmPageMap& m : c.maps) EXPECT_EQ(Physical(m.physical)[9], 0x40 + m.logical);
+  }
+  const EmmPageMap past_end[] = {{0, 0}, {3, 1}}, bad_physical[] = {{0, 0}, {1, 4}};
+  EXPECT_EQ(EmmMapPages(h, past_end, 2), kEmsErrLogicalPage);
+  EXPECT_EQ(EmmMapPages(h, bad_physical, 2), kEmsErrPhysicalPage);
+  EXPECT_EQ(EmmMapPages(200, past_end, 1), kEmsErrBadHandle);
+  // The wrong calls left the last mapping as it was.
+  EXPECT_EQ(Physical(0)[9], 0x41);
+}
+
+TEST_F(EmmDeathTest, SeveralPagesUnmapInOneCall) {
+  uint16_t h = AllocNamed("UNMAPALL", 2);
+  const EmmPageMap map[] = {{0, 1}, {1, 2}}, unmap[] = {{kEmsUnmap, 1}, {kEmsUnmap, 2}};
+  ASSERT_EQ(EmmMapPages(h, map, 2), kEmsOk);
+  Physical(2)[0] = 1;  // mapped: fine
+  ASSERT_EQ(EmmMapPages(h, unmap, 2), kEmsOk);
+  EXPECT_DEATH({ Physical(1)[0] = 2; }, "");
+  EXPECT_DEATH({ Physical(2)[0] = 2; }, "");
 }
 
 TEST_F(EmmTest, FreshProcessStartsWithAnInaccessibleFrame) {
