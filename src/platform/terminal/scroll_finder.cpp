@@ -23,18 +23,15 @@ CellKey KeyOf(const TermCell& c) {
   return CellKey(c.ch) << 25 | kShowsSomething | CellKey(c.width) << 16 | CellKey(c.color) << 8 | c.effects;
 }
 
-// A changed cell: its row and column, what rewriting it costs, and its
-// place in the window searched.
+// A changed cell: its row and column, what rewriting it costs.
 struct Changed {
   int row, col;
   int weight;
-  size_t at = 0;
 };
 
-// A shift worth a search, the most its blocks could save, and the window
-// rows and columns of the changed cells it puts right (its blocks are
-// looked for there: beyond them a block only puts right cells that need
-// nothing).
+// A shift worth a search, the most its blocks could save, and the rows and
+// columns of the changed cells it puts right (its blocks are looked for
+// there: beyond them a block only puts right cells that need nothing).
 struct Shift {
   int shift, could;
   int top, bottom, left, right;
@@ -99,7 +96,6 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   // Changed rows one after another: a shift puts changes right only on
   // changed rows, so without min_rows of them in a row none is searched.
   int run = 0, longest_run = 0;
-  int first_row = rows, last_row = -1, first_col = cols, last_col = -1;
   s.changed.clear();
   for (int y = 0; y < rows; ++y) {
     const size_t at = size_t(y * cols);
@@ -116,48 +112,14 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
         const int weight = kCellBytes + (in_run ? 0 : kRunBytes);
         s.changed.push_back({y, x, weight});
         total += weight;
-        first_col = std::min(first_col, x);
-        last_col = std::max(last_col, x);
       }
       in_run = !same;
     }
     // (Cells that differ only where nothing shows leave the row as it looks.)
-    if (s.changed.size() > changed_before) {
-      first_row = std::min(first_row, y);
-      last_row = y;
-      run += 1;
-    } else {
-      run = 0;
-    }
+    run = s.changed.size() > changed_before ? run + 1 : 0;
     longest_run = std::max(longest_run, run);
   }
   if (total <= cost || longest_run < min_rows) return best;
-
-  // The window searched: the changed rows and the rows a shift brings into
-  // them; the changed columns, or every column where only whole rows move.
-  // Outside it a block would only put right cells that need nothing.
-  if (whole_rows) first_col = 0, last_col = cols - 1;
-  const int top_row = std::max(0, first_row - max_shift), bottom_row = std::min(rows - 1, last_row + max_shift);
-  const int h = bottom_row - top_row + 1, w = last_col - first_col + 1;
-  const size_t n = size_t(h) * size_t(w);
-  auto in_window = [&](int y, int x) { return size_t(y - top_row) * size_t(w) + size_t(x - first_col); };
-  // Cells as numbers, and what rewriting each would cost.
-  s.was.resize(n);
-  s.now.resize(n);
-  s.weight.assign(n, 0);
-  bool wide = false;
-  for (int y = top_row; y <= bottom_row; ++y) {
-    for (int x = first_col; x <= last_col; ++x) {
-      const size_t i = in_window(y, x), at = size_t(y * cols + x);
-      s.was[i] = KeyOf(old_cells[at]);
-      s.now[i] = KeyOf(new_cells[at]);
-      wide = wide || old_cells[at].width != 1 || new_cells[at].width != 1;
-    }
-  }
-  for (Changed& c : s.changed) {
-    c.at = in_window(c.row, c.col);
-    s.weight[c.at] = c.weight;
-  }
 
   // What each shift could save at most: the changed weight it puts right.
   // One that puts too few of the changed cells right cannot pay, nor one
@@ -171,16 +133,17 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
     // Rows that hold a change put right, the last of them, how many end there
     // one after another, and the most that did.
     int put_row = -2, together = 0, most_together = 0;
-    Shift put{shift, 0, h, -1, w, -1};
-    const std::ptrdiff_t from = std::ptrdiff_t(shift) * w;
+    Shift put{shift, 0, rows, -1, cols, -1};
+    const std::ptrdiff_t from = std::ptrdiff_t(shift) * cols;
     for (const Changed& c : s.changed) {
       if (c.row < first || c.row > last) continue;
-      if (s.now[c.at] != s.was[size_t(std::ptrdiff_t(c.at) + from)]) continue;
+      const size_t at = size_t(c.row * cols + c.col);
+      if (!LooksSame(new_cells[at], old_cells[std::ptrdiff_t(at) + from])) continue;
       put.could += c.weight;
-      put.top = std::min(put.top, c.row - top_row);
-      put.bottom = std::max(put.bottom, c.row - top_row);
-      put.left = std::min(put.left, c.col - first_col);
-      put.right = std::max(put.right, c.col - first_col);
+      put.top = std::min(put.top, c.row);
+      put.bottom = std::max(put.bottom, c.row);
+      put.left = std::min(put.left, c.col);
+      put.right = std::max(put.right, c.col);
       if (c.row == put_row) continue;
       together = c.row == put_row + 1 ? together + 1 : 1;
       put_row = c.row;
@@ -193,6 +156,38 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   // short or needless. Of blocks that gain the same the one of the lowest
   // shift is taken, as if the shifts were searched in their order.
   std::stable_sort(order.begin(), order.end(), [](const Shift& a, const Shift& b) { return a.could > b.could; });
+
+  // The window searched: the rows and columns where some shift puts changes
+  // right, with the rows a shift brings in or empties; every column where
+  // only whole rows move. Outside it a block would only put right cells
+  // that need nothing.
+  int first_row = rows, last_row = -1, first_col = whole_rows ? 0 : cols, last_col = whole_rows ? cols - 1 : -1;
+  for (const Shift& c : order) {
+    first_row = std::min(first_row, c.top);
+    last_row = std::max(last_row, c.bottom);
+    first_col = std::min(first_col, c.left);
+    last_col = std::max(last_col, c.right);
+  }
+  const int top_row = std::max(0, first_row - max_shift), bottom_row = std::min(rows - 1, last_row + max_shift);
+  const int h = bottom_row - top_row + 1, w = last_col - first_col + 1;
+  const size_t n = size_t(h) * size_t(w);
+  // Cells as numbers, and what rewriting each would cost.
+  s.was.resize(n);
+  s.now.resize(n);
+  s.weight.assign(n, 0);
+  bool wide = false;
+  for (int y = top_row; y <= bottom_row; ++y) {
+    const size_t row = size_t(y - top_row) * size_t(w), at = size_t(y * cols + first_col);
+    for (int x = 0; x < w; ++x) {
+      s.was[row + size_t(x)] = KeyOf(old_cells[at + size_t(x)]);
+      s.now[row + size_t(x)] = KeyOf(new_cells[at + size_t(x)]);
+      wide = wide || old_cells[at + size_t(x)].width != 1 || new_cells[at + size_t(x)].width != 1;
+    }
+  }
+  for (const Changed& c : s.changed) {
+    if (c.row < top_row || c.row > bottom_row || c.col < first_col || c.col > last_col) continue;
+    s.weight[size_t(c.row - top_row) * size_t(w) + size_t(c.col - first_col)] = c.weight;
+  }
 
   // Blocks are bounded by the changed weight of each column.
   s.clean.resize(n);
@@ -228,7 +223,8 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
       best = {y1, y2, x1, x2, shift, gain};
     };
     // Rows where a window row `shift` away puts changes right.
-    const int first = std::max({0, -shift, candidate.top}), last = std::min({h - 1, h - 1 - shift, candidate.bottom});
+    const int first = std::max({0, -shift, candidate.top - top_row});
+    const int last = std::min({h - 1, h - 1 - shift, candidate.bottom - top_row});
     if (whole_rows) {
       // Rows that match whole, and every run of them.
       int run_top = -1;
@@ -245,7 +241,7 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
       continue;
     }
     // Columns where the shift puts changes right.
-    const int left_col = candidate.left, right_col = candidate.right;
+    const int left_col = candidate.left - first_col, right_col = candidate.right - first_col;
     std::vector<int>& height = s.height;
     std::vector<int>& stack = s.stack;
     height.assign(size_t(w), 0);
