@@ -1,6 +1,7 @@
 #include "platform/terminal/cell_glyphs.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -122,17 +123,37 @@ int LocaleGlyphWidth(char32_t ch) { return wcwidth(wchar_t(ch)); }
 
 namespace {
 
-// Whether each one-byte character shows in one cell, asked once a frame
-// (most cells are these, and the locale's answer costs a call each).
+// What each one-byte character shows: its glyph where that fits in one
+// cell, else a blank; asked once a frame (most cells are these, and the
+// locale's answer costs a call each).
 struct AnkWidths {
   GlyphWidthFn width_of;
   int8_t fits[256];
+  char32_t shown[256];
   explicit AnkWidths(GlyphWidthFn f) : width_of(f) { std::fill(std::begin(fits), std::end(fits), int8_t(-1)); }
-  bool Fits(uint8_t code, char32_t g) {
-    if (fits[code] < 0) fits[code] = width_of(g) == 1;
-    return fits[code] != 0;
+  char32_t Shown(uint8_t code) {
+    if (fits[code] < 0) {
+      const char32_t g = AnkGlyph(code);
+      fits[code] = width_of(g) == 1;
+      shown[code] = fits[code] ? g : U' ';
+    }
+    return shown[code];
   }
 };
+
+// A cell's colour and effects by its attribute byte.
+struct AttrLook {
+  uint8_t color, effects;
+};
+constexpr AttrLook LookOf(uint8_t attr) {
+  return {uint8_t(attr >> 5), uint8_t(((attr & 0x02) ? kEffectBlink : 0) | ((attr & 0x04) ? kEffectReverse : 0) |
+                                      ((attr & 0x08) ? kEffectUnderline : 0))};
+}
+constexpr auto kAttrLooks = [] {
+  std::array<AttrLook, 256> looks{};
+  for (int a = 0; a < 256; ++a) looks[size_t(a)] = LookOf(uint8_t(a));
+  return looks;
+}();
 
 void RenderRow(const uint16_t* codes, const uint16_t* attrs, int rows, int y, TermCell* out, AnkWidths& ank) {
   const GlyphWidthFn width_of = ank.width_of;
@@ -142,17 +163,15 @@ void RenderRow(const uint16_t* codes, const uint16_t* attrs, int rows, int y, Te
   for (int x = 0; x < kColumns; ++x) {
     uint8_t attr = uint8_t(attr_row[x]);
     TermCell c;
-    c.color = uint8_t(attr >> 5);
-    c.effects = uint8_t(((attr & 0x02) ? kEffectBlink : 0) | ((attr & 0x04) ? kEffectReverse : 0) |
-                        ((attr & 0x08) ? kEffectUnderline : 0));
+    c.color = kAttrLooks[attr].color;
+    c.effects = kAttrLooks[attr].effects;
     if (!(attr & 0x01)) {  // secret: nothing shows
       row[x] = TermCell{U' ', 1, 0, 0};
       continue;
     }
     uint16_t code = code_row[x];
     if ((code >> 8) == 0) {
-      char32_t g = AnkGlyph(uint8_t(code));
-      c.ch = ank.Fits(uint8_t(code), g) ? g : U' ';
+      c.ch = ank.Shown(uint8_t(code));
       row[x] = c;
       continue;
     }
@@ -188,9 +207,8 @@ void RenderRow(const uint16_t* codes, const uint16_t* attrs, int rows, int y, Te
       r.ch = 0;
       r.width = 0;
     } else {
-      r.color = uint8_t(rattr >> 5);
-      r.effects = uint8_t(((rattr & 0x02) ? kEffectBlink : 0) | ((rattr & 0x04) ? kEffectReverse : 0) |
-                          ((rattr & 0x08) ? kEffectUnderline : 0));
+      r.color = kAttrLooks[rattr].color;
+      r.effects = kAttrLooks[rattr].effects;
       r.ch = (rattr & 0x01) ? RightArm(u) : U' ';
       if (!(rattr & 0x01)) r.color = 0, r.effects = 0;
     }
