@@ -1,6 +1,7 @@
 #include "platform/terminal/heap_release.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,10 @@ TEST(ReleaseFreeHeap, FreedPagesInTheMiddleGoBackOnce) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator does not use the C library's heap";
 #endif
-  platform::ReleaseFreeHeap(0);  // what gtest itself left free
+  platform::ReleaseFreeHeap(0);  // what gtest and the tests before left free
+  // Where earlier tests left holes the blocks may end up on top of the heap
+  // instead; free() must not hand those back on its own.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   std::vector<char*> blocks;
   for (int i = 0; i < 96; ++i) {
     blocks.push_back(static_cast<char*>(std::malloc(4000)));
@@ -40,9 +44,11 @@ TEST(ReleaseFreeHeap, FreedPagesInTheMiddleGoBackOnce) {
   const long before = HeapRssKb();
   ASSERT_GT(before, 0);
   EXPECT_TRUE(platform::ReleaseFreeHeap());
-  EXPECT_LE(HeapRssKb(), before - 256);
+  // (Before the heap is read again: reading it takes memory of its own.)
   EXPECT_FALSE(platform::ReleaseFreeHeap());
+  EXPECT_LE(HeapRssKb(), before - 256);
   std::free(above);
+  mallopt(M_TRIM_THRESHOLD, 128 << 10);  // the C library's default
 }
 
 // The heap is looked at once a pause has followed the last key, never at
