@@ -64,10 +64,9 @@ class Sums {
   std::vector<int> s_;
 };
 
-// The working arrays of a search, kept from one frame to the next. The
-// search looks only at the window of the screen where cells changed (and
-// the rows a shift can bring in): a list that scrolled beside a pane that
-// stayed is a third of the screen.
+// The working arrays of a search, kept from one frame to the next. They
+// hold only the window where some shift puts changes right: a list that
+// scrolled beside a pane that stayed is a fraction of the screen.
 struct Scratch {
   std::vector<Shift> order;
   std::vector<Changed> changed;  // in the order of the grid
