@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,74 @@ TEST(FindScroll, NothingWhenNothingMovedOrTooLittleToPay) {
   swapped.Text(36, 5, U"FILE1006.TXT");
   swapped.Text(36, 6, U"FILE1005.TXT");
   EXPECT_FALSE(FindScroll(before.cells.data(), swapped.cells.data(), kRows, kCols, 12, 32).found());
+}
+
+// Random screens: a list of names, narrow and wide, that scrolled by a few
+// rows beside a tree that stayed, with a path line and a status row that
+// changed too. Whatever block is found must be a move the terminal can
+// make: every cell of it shows what was `shift` rows away, no wide glyph is
+// cut at its edges, and with whole rows only it spans every column.
+TEST(FindScroll, EveryBlockFoundIsAMoveTheTerminalCanMake) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  // Names of narrow and wide characters; with `wide_last` five narrow ones
+  // and a wide one, so that the last column a name changes is the left
+  // half of a glyph whose right half stays.
+  bool wide_last = false;
+  auto name = [&next, &wide_last]() {
+    std::u32string text;
+    for (int k = 0; k < 6; ++k) {
+      const bool wide = wide_last ? k == 5 : next(3) == 0;
+      text += wide ? char32_t(U'資' + next(4)) : char32_t(U'A' + next(4));
+    }
+    return text;
+  };
+  int found = 0;
+  for (int round = 0; round < 300; ++round) {
+    wide_last = round % 2 == 1;
+    // Entry first + y is on row y before, first + y + shift after.
+    const int list_left = 20 + int(next(25)), shift = int(next(9)) - 4, first = 4 + int(next(20));
+    std::vector<std::u32string> names;
+    for (int i = 0; i < 60; ++i) names.push_back(name());
+    Screen before, after;
+    for (int y = 2; y < 23; ++y) {
+      before.Text(0, y, U"tree " + std::u32string(1, char32_t(U'a' + y)));
+      after.Text(0, y, U"tree " + std::u32string(1, char32_t(U'a' + y)));
+      before.Text(list_left, y, names[size_t(first + y)]);
+      after.Text(list_left, y, names[size_t(first + y + shift)]);
+    }
+    before.Text(2, 1, U"C:\\" + name());
+    after.Text(2, 1, U"C:\\" + name());
+    after.Text(40, 23, name());
+    for (bool whole_rows : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "round " << round << (whole_rows ? ", whole rows" : ""));
+      const ScrollBlock b = FindScroll(before.cells.data(), after.cells.data(), kRows, kCols, 4, 32, 3, whole_rows);
+      if (!b.found()) continue;
+      ++found;
+      ASSERT_LE(std::abs(b.shift), 4);
+      ASSERT_TRUE(b.top >= 0 && b.bottom < kRows && b.top + b.shift >= 0 && b.bottom + b.shift < kRows);
+      ASSERT_TRUE(b.left >= 0 && b.left <= b.right && b.right < kCols);
+      if (whole_rows) {
+        EXPECT_TRUE(b.left == 0 && b.right == kCols - 1);
+      }
+      for (int y = b.top; y <= b.bottom; ++y) {
+        for (int x = b.left; x <= b.right; ++x) {
+          ASSERT_TRUE(LooksSame(after.cells[size_t(y * kCols + x)], before.cells[size_t((y + b.shift) * kCols + x)]))
+              << y << "," << x;
+        }
+        for (const Screen* s : {&after, &before}) {
+          const int row = s == &after ? y : y + b.shift;
+          EXPECT_NE(s->cells[size_t(row * kCols + b.left)].width, 0);
+          EXPECT_NE(s->cells[size_t(row * kCols + b.right)].width, 2);
+        }
+      }
+    }
+  }
+  // The moves with margins are found at all.
+  EXPECT_GT(found, 100);
 }
 
 }  // namespace
