@@ -212,8 +212,11 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
     // saves (the rows the move leaves empty are drawn again in full), taken
     // when that is the best yet and it cuts no wide glyph in two.
     auto consider = [&](int top, int bottom, int left, int right) {
+      // (What it puts right bounds what it saves: most blocks end there.)
+      const int puts_right = s.weights.Of(top, bottom, left, right);
+      if (!better(puts_right - cost)) return;
       const int v1 = shift > 0 ? bottom + 1 : top + shift, v2 = shift > 0 ? bottom + shift : top - 1;
-      const int gain = s.weights.Of(top, bottom, left, right) - s.cleans.Of(v1, v2, left, right) * kCellBytes - cost;
+      const int gain = puts_right - s.cleans.Of(v1, v2, left, right) * kCellBytes - cost;
       if (!better(gain)) return;
       const int y1 = top + top_row, y2 = bottom + top_row, x1 = left + first_col, x2 = right + first_col;
       if (wide && (!WholeGlyphs(new_cells, cols, y1, y2, x1, x2) ||
