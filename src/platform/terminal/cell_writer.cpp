@@ -251,7 +251,10 @@ void CellWriter::Scroll(const TermCell* cells, int rows) {
   }
   // Without margins only whole rows can move: looked for only when some do.
   if (!caps_.margins && !WholeRowsMoved(was, cells, rows)) return;
-  ScrollBlock b = FindScroll(was, cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows, !caps_.margins);
+  // A list that goes on scrolling moves the block it moved last time.
+  ScrollBlock b = CheckBlock(was, cells, rows, kColumns, last_block_, kScrollBytes);
+  if (!b.found()) b = FindScroll(was, cells, rows, kColumns, kMaxShift, kScrollBytes, kScrollRows, !caps_.margins);
+  last_block_ = b;
   if (!b.found()) return;
   const bool whole_width = b.left == 0 && b.right == kColumns - 1 && caps_.cols == kColumns;
   // Margins must leave at least two columns between them, or the terminal

@@ -71,6 +71,7 @@ class CellWriter {
   // 1 for a row that may show other than its cells: new cells came, the
   // terminal's moved, or the last update left something undrawn.
   std::vector<uint8_t> unsure_;
+  ScrollBlock last_block_;  // what the last search found (none when it found none)
   bool valid_ = false;
   int x_ = -1, y_ = -1;  // the terminal's cursor, -1 unknown
   bool sgr_known_ = false;

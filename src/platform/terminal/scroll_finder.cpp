@@ -276,4 +276,41 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
   return best;
 }
 
+ScrollBlock CheckBlock(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, ScrollBlock block,
+                       int cost) {
+  const int shift = block.shift;
+  if (!block.found() || block.top < 0 || block.bottom >= rows || block.top > block.bottom || block.left < 0 ||
+      block.right >= cols || block.left > block.right || block.top + shift < 0 || block.bottom + shift >= rows)
+    return {};
+  if (!WholeGlyphs(new_cells, cols, block.top, block.bottom, block.left, block.right) ||
+      !WholeGlyphs(old_cells, cols, block.top + shift, block.bottom + shift, block.left, block.right))
+    return {};
+  // What it saves: the changed cells it puts right, weighed as the search
+  // weighs them (a run's first cell costs the run), less the clean cells
+  // the move empties that must be drawn again.
+  int saves = -cost;
+  const int v1 = shift > 0 ? block.bottom + 1 : block.top + shift, v2 = shift > 0 ? block.bottom + shift : block.top - 1;
+  for (int y = std::min(block.top, v1); y <= std::max(block.bottom, v2); ++y) {
+    const bool inside = y >= block.top && y <= block.bottom;
+    const TermCell* now = new_cells + y * cols;
+    const TermCell* was = old_cells + y * cols;
+    const TermCell* from = inside ? old_cells + (y + shift) * cols : nullptr;
+    bool in_run = false;
+    for (int x = 0; x <= block.right; ++x) {
+      const bool same = LooksSame(was[x], now[x]);
+      const bool within = x >= block.left;
+      if (inside && within) {
+        if (!LooksSame(now[x], from[x])) return {};
+        if (!same) saves += kCellBytes + (in_run ? 0 : kRunBytes);
+      } else if (!inside && within && same && !LooksBlank(now[x])) {
+        saves -= kCellBytes;
+      }
+      in_run = !same;
+    }
+  }
+  if (saves <= 0) return {};
+  block.gain = saves;
+  return block;
+}
+
 }  // namespace platform

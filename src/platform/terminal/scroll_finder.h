@@ -57,4 +57,13 @@ inline bool SameCells(const TermCell* a, const TermCell* b, int n) {
 ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, int max_shift,
                        int cost, int min_rows = 1, bool whole_rows = false);
 
+// `block` (a block found for an earlier frame) as a move between these two
+// frames, with what it saves now; none when it no longer fits them (a cell
+// that is not what was `shift` rows away, a wide glyph cut at an edge, past
+// the screen) or saves no more than `cost`. A list that goes on scrolling
+// moves the same block frame after frame, and this costs a fraction of a
+// search.
+ScrollBlock CheckBlock(const TermCell* old_cells, const TermCell* new_cells, int rows, int cols, ScrollBlock block,
+                       int cost);
+
 }  // namespace platform

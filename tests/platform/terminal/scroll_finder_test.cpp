@@ -105,6 +105,50 @@ TEST(FindScroll, NothingWhenNothingMovedOrTooLittleToPay) {
   EXPECT_FALSE(FindScroll(before.cells.data(), swapped.cells.data(), kRows, kCols, 12, 32).found());
 }
 
+// The block of the last frame, checked against the next: taken with what
+// the search would say it saves while the list goes on scrolling the same
+// way, refused as soon as it no longer fits.
+TEST(CheckBlock, TheLastBlockHoldsWhileTheListGoesOnScrolling) {
+  const Screen first = Panes(0, 36, true), second = Panes(1, 36, true), third = Panes(2, 36, true);
+  const ScrollBlock last = FindScroll(first.cells.data(), second.cells.data(), kRows, kCols, 4, 32, 3);
+  ASSERT_TRUE(last.found());
+  const ScrollBlock searched = FindScroll(second.cells.data(), third.cells.data(), kRows, kCols, 4, 32, 3);
+  const ScrollBlock checked = CheckBlock(second.cells.data(), third.cells.data(), kRows, kCols, last, 32);
+  ASSERT_TRUE(checked.found());
+  EXPECT_EQ(checked.gain, CheckBlock(second.cells.data(), third.cells.data(), kRows, kCols, searched, 32).gain);
+  if (searched.top == last.top && searched.bottom == last.bottom && searched.left == last.left &&
+      searched.right == last.right) {
+    EXPECT_EQ(checked.gain, searched.gain);
+  }
+
+  Screen changed = third;
+  changed.Text(last.left, last.top + 3, U"X");
+  ScrollBlock covered = last;
+  covered.left = 37;  // the right half of the wide name's first glyph
+  ScrollBlock past = last;
+  past.bottom = kRows - 1;
+  ScrollBlock two_rows = last;
+  two_rows.shift = 2;
+  ScrollBlock small = last;  // one row, two cells
+  small.bottom = small.top;
+  small.right = small.left + 1;
+  struct Case {
+    const char* what;
+    const Screen& after;
+    ScrollBlock block;
+  } refused[] = {
+      {"a cell inside that is not what moved", changed, last},
+      {"an edge through a wide glyph", third, covered},
+      {"past the screen", third, past},
+      {"the list moved by another shift", third, two_rows},
+      {"too little to pay", third, small},
+      {"no block", third, ScrollBlock{}},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(CheckBlock(second.cells.data(), c.after.cells.data(), kRows, kCols, c.block, 32).found()) << c.what;
+  }
+}
+
 // Random screens: a list of names, narrow and wide, that scrolled by a few
 // rows beside a tree that stayed, with a path line and a status row that
 // changed too. Whatever block is found must be a move the terminal can
