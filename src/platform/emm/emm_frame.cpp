@@ -71,42 +71,18 @@ void UnmapHandle(uint16_t handle) {
 }
 }  // namespace emm
 
-uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical) {
+uint8_t EmmMapPages(uint16_t handle, const EmmPageMap* maps, int count) {
   (void)g_frame_at_start;
   EnsureFrame();
   if (emm::DirFd() < 0) return kEmsErrSoftware;
-  if (logical == kEmsUnmap) {
-    // Unmapping always clears the page, even for a handle that has gone.
-    if (physical >= kEmsPhysicalPages) return kEmsErrPhysicalPage;
-    if (!Inaccessible(physical)) return kEmsErrSoftware;
-    return emm::HandlePageCount(handle) < 0 ? kEmsErrBadHandle : kEmsOk;
-  }
-  int pages = -1;
-  int fd = emm::PagesFd(handle, &pages);
-  if (fd < 0) return kEmsErrBadHandle;
-  uint8_t status = kEmsOk;
-  if (physical >= kEmsPhysicalPages) {
-    status = kEmsErrPhysicalPage;
-  } else if (logical >= pages) {
-    status = kEmsErrLogicalPage;
-  } else if (!MapRun(handle, fd, physical, logical, 1)) {
-    status = kEmsErrSoftware;
-  }
-  return status;
-}
-
-uint8_t EmmMapPages(uint16_t handle, const EmmPageMap* maps, int count) {
-  EnsureFrame();
-  if (emm::DirFd() < 0) return kEmsErrSoftware;
   bool maps_any = false;
-  for (int i = 0; i < count; ++i) {
-    if (maps[i].physical >= kEmsPhysicalPages) return kEmsErrPhysicalPage;
-    maps_any = maps_any || maps[i].logical != kEmsUnmap;
-  }
+  for (int i = 0; i < count; ++i) maps_any = maps_any || maps[i].logical != kEmsUnmap;
+  // A handle that maps must be there first; then every entry must fit.
   int pages = -1;
   const int fd = maps_any ? emm::PagesFd(handle, &pages) : -1;
   if (maps_any && fd < 0) return kEmsErrBadHandle;
   for (int i = 0; i < count; ++i) {
+    if (maps[i].physical >= kEmsPhysicalPages) return kEmsErrPhysicalPage;
     if (maps[i].logical != kEmsUnmap && maps[i].logical >= pages) return kEmsErrLogicalPage;
   }
   uint8_t status = kEmsOk;
@@ -125,6 +101,11 @@ uint8_t EmmMapPages(uint16_t handle, const EmmPageMap* maps, int count) {
   // Unmapping always clears the pages, even for a handle that has gone.
   if (status == kEmsOk && !maps_any && emm::HandlePageCount(handle) < 0) status = kEmsErrBadHandle;
   return status;
+}
+
+uint8_t EmmMapPage(uint16_t handle, uint8_t physical, uint16_t logical) {
+  const EmmPageMap map{logical, physical};
+  return EmmMapPages(handle, &map, 1);
 }
 
 }  // namespace platform

@@ -75,14 +75,31 @@ struct Scratch {
   Sums weights, cleans;
 };
 
-// A block must not cut a wide glyph in two at its left or right edge, in
-// the old rows it takes or the new rows it gives.
+// What rewriting a changed cell costs: a run's first cell costs the run.
+int ChangedWeight(bool in_run) { return kCellBytes + (in_run ? 0 : kRunBytes); }
+
+// The rows a move of rows top..bottom by `shift` leaves empty.
+struct Rows {
+  int first, last;
+};
+Rows EmptiedRows(int top, int bottom, int shift) {
+  return shift > 0 ? Rows{bottom + 1, bottom + shift} : Rows{top + shift, top - 1};
+}
+
 bool WholeGlyphs(const TermCell* cells, int cols, int y1, int y2, int left, int right) {
   for (int y = y1; y <= y2; ++y) {
     const TermCell* row = cells + y * cols;
     if (row[left].width == 0 || row[right].width == 2) return false;
   }
   return true;
+}
+
+// A block must not cut a wide glyph in two at its left or right edge, in
+// the new rows it gives or the old rows, `shift` away, it takes.
+bool CutsNoGlyph(const TermCell* old_cells, const TermCell* new_cells, int cols, int y1, int y2, int left, int right,
+                 int shift) {
+  return WholeGlyphs(new_cells, cols, y1, y2, left, right) &&
+         WholeGlyphs(old_cells, cols, y1 + shift, y2 + shift, left, right);
 }
 
 }  // namespace
@@ -108,7 +125,7 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
       size_t i = at + size_t(x);
       bool same = LooksSame(old_cells[i], new_cells[i]);
       if (!same) {
-        const int weight = kCellBytes + (in_run ? 0 : kRunBytes);
+        const int weight = ChangedWeight(in_run);
         s.changed.push_back({y, x, weight});
         total += weight;
       }
@@ -215,13 +232,11 @@ ScrollBlock FindScroll(const TermCell* old_cells, const TermCell* new_cells, int
       // (What it puts right bounds what it saves: most blocks end there.)
       const int puts_right = s.weights.Of(top, bottom, left, right);
       if (!better(puts_right - cost)) return;
-      const int v1 = shift > 0 ? bottom + 1 : top + shift, v2 = shift > 0 ? bottom + shift : top - 1;
-      const int gain = puts_right - s.cleans.Of(v1, v2, left, right) * kCellBytes - cost;
+      const Rows emptied = EmptiedRows(top, bottom, shift);
+      const int gain = puts_right - s.cleans.Of(emptied.first, emptied.last, left, right) * kCellBytes - cost;
       if (!better(gain)) return;
       const int y1 = top + top_row, y2 = bottom + top_row, x1 = left + first_col, x2 = right + first_col;
-      if (wide && (!WholeGlyphs(new_cells, cols, y1, y2, x1, x2) ||
-                   !WholeGlyphs(old_cells, cols, y1 + shift, y2 + shift, x1, x2)))
-        return;
+      if (wide && !CutsNoGlyph(old_cells, new_cells, cols, y1, y2, x1, x2, shift)) return;
       best = {y1, y2, x1, x2, shift, gain};
     };
     // Rows where a window row `shift` away puts changes right.
@@ -282,15 +297,13 @@ ScrollBlock CheckBlock(const TermCell* old_cells, const TermCell* new_cells, int
   if (!block.found() || block.top < 0 || block.bottom >= rows || block.top > block.bottom || block.left < 0 ||
       block.right >= cols || block.left > block.right || block.top + shift < 0 || block.bottom + shift >= rows)
     return {};
-  if (!WholeGlyphs(new_cells, cols, block.top, block.bottom, block.left, block.right) ||
-      !WholeGlyphs(old_cells, cols, block.top + shift, block.bottom + shift, block.left, block.right))
-    return {};
+  if (!CutsNoGlyph(old_cells, new_cells, cols, block.top, block.bottom, block.left, block.right, shift)) return {};
   // What it saves: the changed cells it puts right, weighed as the search
   // weighs them (a run's first cell costs the run), less the clean cells
   // the move empties that must be drawn again.
   int saves = -cost;
-  const int v1 = shift > 0 ? block.bottom + 1 : block.top + shift, v2 = shift > 0 ? block.bottom + shift : block.top - 1;
-  for (int y = std::min(block.top, v1); y <= std::max(block.bottom, v2); ++y) {
+  const Rows emptied = EmptiedRows(block.top, block.bottom, shift);
+  for (int y = std::min(block.top, emptied.first); y <= std::max(block.bottom, emptied.last); ++y) {
     const bool inside = y >= block.top && y <= block.bottom;
     const TermCell* now = new_cells + y * cols;
     const TermCell* was = old_cells + y * cols;
@@ -301,7 +314,7 @@ ScrollBlock CheckBlock(const TermCell* old_cells, const TermCell* new_cells, int
       const bool within = x >= block.left;
       if (inside && within) {
         if (!LooksSame(now[x], from[x])) return {};
-        if (!same) saves += kCellBytes + (in_run ? 0 : kRunBytes);
+        if (!same) saves += ChangedWeight(in_run);
       } else if (!inside && within && same && !LooksBlank(now[x])) {
         saves -= kCellBytes;
       }
