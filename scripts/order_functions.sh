@@ -48,9 +48,12 @@ own_costs() {
 }
 own_costs "$short" >"$traces/short.costs"
 own_costs "$long" >"$traces/long.costs"
+# Within each of these two groups the order does not matter (all of it is
+# needed at once); by name, a list made again differs only where the
+# functions do.
 awk 'NR == FNR { before[$2] = $1; next } $1 > before[$2] + 0 { print $2 }' \
-  "$traces/short.costs" "$traces/long.costs" >"$traces/moves.list"
-awk '{ print $2 }' "$traces/short.costs" >"$traces/session.list"
+  "$traces/short.costs" "$traces/long.costs" | LC_ALL=C sort >"$traces/moves.list"
+awk '{ print $2 }' "$traces/short.costs" | LC_ALL=C sort >"$traces/session.list"
 
 # callgrind names each object and function in full once, with a number that
 # stands for it afterwards: "ob=(2) /path", later "ob=(2)"; the first naming

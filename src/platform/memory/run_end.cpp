@@ -1,6 +1,7 @@
 #include "platform/memory/run_end.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,11 @@ void EndRun(int code) {
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, nullptr);
   SayRunOver(code);
+  // What this run wrote last goes to the terminal by a kernel worker, which
+  // its writes woke on this processor; taking the process apart first would
+  // keep the worker waiting, and the terminal's reader (and its hang-up at
+  // the launcher's end) with it. So the processor is offered before the end.
+  sched_yield();
   _exit(code);
 }
 

@@ -18,7 +18,9 @@ void HoldRunEnd();
 void SayRunOver(int code);
 // Says `code` and ends the process with it, without running anything more
 // of the program (no handlers, no destructors; signals are held off before
-// the word goes out, so nothing can write after it).
+// the word goes out, so nothing can write after it). The processor is
+// offered once before the end, so that the terminal gets the last output
+// before the kernel takes the process apart.
 [[noreturn]] void EndRun(int code);
 
 }  // namespace platform

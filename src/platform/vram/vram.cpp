@@ -1,5 +1,7 @@
 #include "platform/vram/vram.h"
 
+#include <algorithm>
+
 #include "platform/sjis/sjis.h"
 
 namespace platform {
@@ -15,10 +17,9 @@ int VramRows() { return *FarPtr(kConsoleLastRowFar) + 1 + (VramFkeyLineShown() ?
 bool VramFkeyLineShown() { return *FarPtr(kConsoleFkeyLineFar) != 0; }
 
 void VramClear() {
-  for (int i = 0; i < kTextColumns * kTextMaxRows; ++i) {
-    TextCodePlane()[i] = 0x0020;
-    TextAttrPlane()[i] = 0x00E1;
-  }
+  // The planes are looked up once: each look-up goes through the machine's memory.
+  std::fill_n(TextCodePlane(), kTextColumns * kTextMaxRows, uint16_t(0x0020));
+  std::fill_n(TextAttrPlane(), kTextColumns * kTextMaxRows, uint16_t(0x00E1));
 }
 
 void VramPutRow(int x, int y, std::string_view sjis, uint8_t attr) {
