@@ -79,6 +79,9 @@ bool IdleWait(uint16_t* key, uint16_t* shift) {
       return true;
     }
     if (FollowScreenSize()) {
+      // The new layout starts from a cleared screen: the function-key row
+      // is drawn afresh after the re-read, as after any layout.
+      s.prevShift = kShiftUnknown;
       *key = uint16_t(ReReadForNewSize() << 8);
       *shift = 0;
       s.keyRecorded = false;

@@ -1,6 +1,6 @@
 // The terminal resized while the file manager waits: the screen is laid out
-// again for the new number of rows and drawn whole, the file cursor where
-// it was.
+// again for the new number of rows and drawn whole (the function keys on its
+// last row too), the file cursor where it was.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,6 +48,8 @@ TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
     const std::string screen = z.tmux->WaitQuiet();
     EXPECT_EQ(RowsWith(screen, "Exist"), 1) << rows << " rows: a stale bottom edge\n" << screen;
     EXPECT_EQ(e2e::TmuxSession::Line(screen, 0).rfind("《 Ｚｏｌｉｘ 》", 0), 0u) << screen;
+    EXPECT_NE(e2e::TmuxSession::Line(screen, rows - 1).find("LogDsk"), std::string::npos)
+        << rows << " rows: no function keys\n" << screen;
     EXPECT_EQ(pathOf(screen), pathLine) << rows << " rows: the file cursor moved\n" << screen;
     EXPECT_NE(screen.find("SUBDIR"), std::string::npos) << screen;
   }
