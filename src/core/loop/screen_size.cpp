@@ -1,5 +1,6 @@
 #include "core/loop/screen_size.h"
 
+#include "commands/macro_list.h"
 #include "core/layout.h"
 #include "core/loop/startup.h"
 #include "panel/panes.h"
@@ -17,9 +18,11 @@ bool FollowScreenSize() {
   // launcher's page only after a change.)
   const uint16_t view = ViewOptions();
   if (LayoutRows(measuredRows, view) == g_Panel.screenRows) return false;
-  // The window belongs to the old layout; the re-read that follows opens it
-  // again where the new one puts it.
+  // The windows belong to the old layout; the re-read that follows opens the
+  // quick view again where the new one puts it, and the macro list opens
+  // again there while GRPH is still held.
   QuickViewClose();
+  CloseMacroList();
   SetScreenLayout(measuredRows, view);
   DrawEmptyFrame();
   return true;

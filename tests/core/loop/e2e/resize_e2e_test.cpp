@@ -55,5 +55,39 @@ TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
   }
 }
 
+// The macro list held open (F12) across a new layout: the list opens again
+// whole, frame and title, where the new layout puts it, and closes cleanly.
+TEST(ResizeE2eTest, TheMacroListOpensAgainInTheNewLayout) {
+  ZolSession z;
+  const fs::path drive = z.dir / "drive";
+  fs::create_directories(drive / "SUBDIR");
+  e2e::SessionOptions o = z.Options({"ZOL_DRIVES=C=" + drive.string()});
+  o.cwd = drive.string();
+  ASSERT_TRUE(z.Start({}, o));
+  ASSERT_TRUE(z.tmux->WaitFor("Exist")) << z.tmux->Capture();
+  z.tmux->WaitQuiet();
+  const std::string title = "《 マクロ一覧 》";
+  ASSERT_NE(z.Press("F12").find(title), std::string::npos) << z.tmux->Capture();
+  for (int rows : {30, 22}) {
+    z.tmux->Resize(80, rows);
+    ASSERT_TRUE(z.tmux->WaitUntil([&](const std::string& s) {
+      return e2e::TmuxSession::Line(s, rows - 2).find("Exist") != std::string::npos;
+    })) << rows << " rows:\n" << z.tmux->Capture();
+    const std::string screen = z.tmux->WaitQuiet();
+    int at = -1;
+    for (int y = 0; y < rows; ++y)
+      if (e2e::TmuxSession::Line(screen, y).find(title) != std::string::npos) at = y;
+    ASSERT_GE(at, 1) << rows << " rows: no list\n" << screen;
+    EXPECT_EQ(RowsWith(screen, title), 1) << screen;
+    EXPECT_NE(e2e::TmuxSession::Line(screen, at - 1).find("┌──"), std::string::npos)
+        << rows << " rows: the list without its frame\n" << screen;
+    EXPECT_NE(e2e::TmuxSession::Line(screen, rows - 1).find("LogDsk"), std::string::npos) << screen;
+  }
+  const std::string closed = z.Press("F12");
+  EXPECT_EQ(closed.find(title), std::string::npos) << closed;
+  EXPECT_EQ(closed.find("┌──"), std::string::npos) << "a frame left behind\n" << closed;
+  EXPECT_NE(closed.find("SUBDIR"), std::string::npos) << closed;
+}
+
 }  // namespace
 }  // namespace zol::test
