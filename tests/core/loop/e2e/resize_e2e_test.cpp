@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 
 #include "zol_session.h"
 
@@ -17,16 +18,22 @@ int RowsWith(const std::string& screen, const std::string& text) {
   return n;
 }
 
-TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
-  ZolSession z;
+// Zolix started on drive C: holding SUBDIR and `files`, its first frame drawn.
+::testing::AssertionResult StartOnDrive(ZolSession& z, std::initializer_list<const char*> files) {
   const fs::path drive = z.dir / "drive";
   fs::create_directories(drive / "SUBDIR");
-  for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"}) std::ofstream(drive / name) << name;
+  for (const char* name : files) std::ofstream(drive / name) << name;
   e2e::SessionOptions o = z.Options({"ZOL_DRIVES=C=" + drive.string()});
   o.cwd = drive.string();
-  ASSERT_TRUE(z.Start({}, o));
-  ASSERT_TRUE(z.tmux->WaitFor("Exist")) << z.tmux->Capture();
+  if (!z.Start({}, o)) return ::testing::AssertionFailure() << "no session";
+  if (!z.tmux->WaitFor("Exist")) return ::testing::AssertionFailure() << z.tmux->Capture();
   z.tmux->WaitQuiet();
+  return ::testing::AssertionSuccess();
+}
+
+TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
+  ZolSession z;
+  ASSERT_TRUE(StartOnDrive(z, {"ONE.TXT", "TWO.TXT", "THREE.TXT"}));
   z.Press("Right");
   const std::string before = z.Press("Down");
   // The path line up to the free space (which other work on the disk moves).
@@ -59,13 +66,7 @@ TEST(ResizeE2eTest, TheScreenFollowsTheTerminalsRows) {
 // whole, frame and title, where the new layout puts it, and closes cleanly.
 TEST(ResizeE2eTest, TheMacroListOpensAgainInTheNewLayout) {
   ZolSession z;
-  const fs::path drive = z.dir / "drive";
-  fs::create_directories(drive / "SUBDIR");
-  e2e::SessionOptions o = z.Options({"ZOL_DRIVES=C=" + drive.string()});
-  o.cwd = drive.string();
-  ASSERT_TRUE(z.Start({}, o));
-  ASSERT_TRUE(z.tmux->WaitFor("Exist")) << z.tmux->Capture();
-  z.tmux->WaitQuiet();
+  ASSERT_TRUE(StartOnDrive(z, {}));
   const std::string title = "《 マクロ一覧 》";
   ASSERT_NE(z.Press("F12").find(title), std::string::npos) << z.tmux->Capture();
   for (int rows : {30, 22}) {
