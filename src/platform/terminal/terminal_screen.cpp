@@ -197,9 +197,11 @@ void ScreenClose() {
   std::string bytes;
   if (s.writer.caps().margins) bytes += kMarginsOff;  // CSI s saves the cursor again for whoever comes next
   // The cursor on the bottom row, as a terminal without an alternate screen
-  // then goes on below what was drawn.
+  // then goes on below what was drawn; the row is emptied (in the plain
+  // colours), so that what comes next there (the banner) stands alone
+  // instead of over the function-key labels.
   bytes += std::string(Cap("cnorm")) + Cap("rmkx") + ExpandCap(Cap("cup"), s.writer.caps().rows - 1, 0) + Cap("sgr0") +
-           Cap("rmcup");
+           Cap("el") + Cap("rmcup");
   Send(bytes);
   del_curterm(cur_term);
   s.open = false;

@@ -12,23 +12,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
-  const std::string zol = std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE";
-  ASSERT_TRUE(fs::exists(zol)) << zol;
-  char tmpl[] = "/tmp/zol-e2e-quit-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl;
-  fs::create_directories(dir / "home");
-  fs::create_directories(dir / "run");
-  fs::permissions(dir / "run", fs::perms::owner_all);
-
+// A home and runtime directory of the test's own, removed with it.
+struct QuitFixture {
+  fs::path dir;
   e2e::SessionOptions options;
-  options.cwd = (dir / "home").string();
-  options.env = {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                 "XDG_CACHE_HOME=" + (dir / "cache").string(), "ZOL_EMM_DIR=" + (dir / "emm").string()};
+  QuitFixture() {
+    char tmpl[] = "/tmp/zol-e2e-quit-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir = tmpl;
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    options.cwd = (dir / "home").string();
+    options.env = {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                   "XDG_CACHE_HOME=" + (dir / "cache").string(), "ZOL_EMM_DIR=" + (dir / "emm").string()};
+  }
+  ~QuitFixture() {
+    std::error_code ec;
+    if (!dir.empty()) fs::remove_all(dir, ec);
+  }
+  static std::string Zol() { return std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE"; }
+};
+
+TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
+  QuitFixture f;
+  ASSERT_FALSE(f.dir.empty());
+  const std::string zol = QuitFixture::Zol();
+  ASSERT_TRUE(fs::exists(zol)) << zol;
   // The shell's own line before, the exit status and the terminal's modes after.
   const std::string script = "echo BEFORE-ZOL; " + e2e::ShellQuote(zol) + "; echo ZOL-EXIT=$?; stty -a";
-  auto s = e2e::TmuxSession::StartShell(script, options);
+  auto s = e2e::TmuxSession::StartShell(script, f.options);
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->WaitFor("Ｚｏｌｉｘ")) << s->Capture();
 
@@ -52,8 +65,28 @@ TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
   EXPECT_NE(screen.find(" echo"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("-icanon"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("-echo "), std::string::npos) << screen;
-  s.reset();
-  fs::remove_all(dir);
+}
+
+// A terminal without a screen of its own keeps the last frame: the banner
+// then takes the bottom row alone, not over the function-key labels.
+TEST(QuitE2eTest, WithoutAnAlternateScreenTheBannerStandsAloneBelowTheFrame) {
+  QuitFixture f;
+  ASSERT_FALSE(f.dir.empty());
+  f.options.env.push_back("TERM=vt220");
+  auto s = e2e::TmuxSession::StartShell(e2e::ShellQuote(QuitFixture::Zol()) + "; echo ZOL-EXIT=$?", f.options);
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->WaitFor("eXec")) << s->Capture();
+  s->SendKeys({"Escape"});
+  ASSERT_TRUE(s->WaitFor("終了しますか？")) << s->Capture();
+  s->SendKeys({"y"});
+  ASSERT_TRUE(s->WaitFor("ZOL-EXIT=0")) << s->Capture();
+  const std::string screen = s->WaitQuiet();
+  const size_t banner = screen.find("Version 1.00");
+  ASSERT_NE(banner, std::string::npos) << screen;
+  const std::string line = screen.substr(banner, screen.find('\n', banner) - banner);
+  EXPECT_EQ(line.find_first_not_of(' ', std::string("Version 1.00").size()), std::string::npos)
+      << "the banner's row holds more: " << line << "\n" << screen;
+  EXPECT_LT(screen.find("Exist"), banner) << "the last frame stays above it\n" << screen;
 }
 
 }  // namespace
