@@ -6,42 +6,18 @@
 #include <filesystem>
 #include <string>
 
-#include "tmux_session.h"
+#include "zol_session.h"
 
+namespace zol::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A home and runtime directory of the test's own, removed with it.
-struct QuitFixture {
-  fs::path dir;
-  e2e::SessionOptions options;
-  QuitFixture() {
-    char tmpl[] = "/tmp/zol-e2e-quit-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir = tmpl;
-    fs::create_directories(dir / "home");
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
-    options.cwd = (dir / "home").string();
-    options.env = {"HOME=" + (dir / "home").string(), "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                   "XDG_CACHE_HOME=" + (dir / "cache").string(), "ZOL_EMM_DIR=" + (dir / "emm").string()};
-  }
-  ~QuitFixture() {
-    std::error_code ec;
-    if (!dir.empty()) fs::remove_all(dir, ec);
-  }
-  static std::string Zol() { return std::string(ZOL_PROGRAM_DIR) + "/ZOL.EXE"; }
-};
-
 TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
-  QuitFixture f;
-  ASSERT_FALSE(f.dir.empty());
-  const std::string zol = QuitFixture::Zol();
+  ZolSession z;
+  const std::string zol = ZolSession::Program();
   ASSERT_TRUE(fs::exists(zol)) << zol;
   // The shell's own line before, the exit status and the terminal's modes after.
   const std::string script = "echo BEFORE-ZOL; " + e2e::ShellQuote(zol) + "; echo ZOL-EXIT=$?; stty -a";
-  auto s = e2e::TmuxSession::StartShell(script, f.options);
+  auto s = e2e::TmuxSession::StartShell(script, z.Options());
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->WaitFor("Ｚｏｌｉｘ")) << s->Capture();
 
@@ -70,10 +46,9 @@ TEST(QuitE2eTest, EscNKeepsRunningAndEscYGivesTheShellBack) {
 // A terminal without a screen of its own keeps the last frame: the banner
 // then takes the bottom row alone, not over the function-key labels.
 TEST(QuitE2eTest, WithoutAnAlternateScreenTheBannerStandsAloneBelowTheFrame) {
-  QuitFixture f;
-  ASSERT_FALSE(f.dir.empty());
-  f.options.env.push_back("TERM=vt220");
-  auto s = e2e::TmuxSession::StartShell(e2e::ShellQuote(QuitFixture::Zol()) + "; echo ZOL-EXIT=$?", f.options);
+  ZolSession z;
+  auto s = e2e::TmuxSession::StartShell(e2e::ShellQuote(ZolSession::Program()) + "; echo ZOL-EXIT=$?",
+                                        z.Options({"TERM=vt220"}));
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->WaitFor("eXec")) << s->Capture();
   s->SendKeys({"Escape"});
@@ -90,3 +65,4 @@ TEST(QuitE2eTest, WithoutAnAlternateScreenTheBannerStandsAloneBelowTheFrame) {
 }
 
 }  // namespace
+}  // namespace zol::test
