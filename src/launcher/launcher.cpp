@@ -87,6 +87,7 @@ int Launcher::Run() {
   std::vector<std::string> warnings;
   MissingDriveWarnings(&warnings);
   zolmain_args_ = StartArguments(options_.zolmain_args, &warnings);
+  if (zolmain_args_.empty()) StartDirectoryWarning(&warnings);
   ShowWarnings(warnings);
   uint16_t pages = options_.no_ems ? 0 : settings_.EMMpages;
   if (block_.Allocate(pages) != 0 && block_.Allocate(0) != 0) {

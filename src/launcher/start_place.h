@@ -15,6 +15,11 @@ namespace launcher {
 // Needs the machine set up (SetUpMachine).
 std::vector<std::string> StartArguments(const std::vector<std::string>& words, std::vector<std::string>* warnings);
 
+// A warning when the working directory has no DOS path (no drive holds it,
+// or its path there would pass the 64 bytes DOS allows), naming the place
+// the file manager starts in instead. Needs the machine set up.
+void StartDirectoryWarning(std::vector<std::string>* warnings);
+
 // One warning for each mapped drive whose host directory does not exist
 // (a ZOL_DRIVES or --drives target mistyped, a removable disk not there).
 void MissingDriveWarnings(std::vector<std::string>* warnings);

@@ -1,6 +1,9 @@
 // `zol`'s command line as a user types it: the help, a refused option, and
-// start places or drives that do not exist, warned about before the start.
+// start places or drives that do not exist (or a working directory that no
+// DOS path names), warned about before the start.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "zol_session.h"
 
@@ -58,6 +61,25 @@ TEST(CommandLineE2eTest, PlacesAndDrivesThatDoNotExistAreWarnedAboutThenItStarts
     // The home directory is drive A:.
     EXPECT_EQ(e2e::TmuxSession::Line(z.tmux->WaitQuiet(), 1).rfind(" a:\\work", 0), 0u) << z.tmux->Capture();
   }
+}
+
+// A working directory that no DOS path can name (deeper than its 64 bytes)
+// is warned about too, with the place the file manager starts in instead.
+TEST(CommandLineE2eTest, AWorkingDirectoryTooDeepForDosIsWarnedAbout) {
+  ZolSession z;
+  fs::path deep = z.dir / "home";
+  for (int i = 0; i < 8; ++i) deep /= "a_long_directory_name_" + std::to_string(i);
+  fs::create_directories(deep);
+  e2e::SessionOptions o = z.Options();
+  o.columns = 400;  // the warning on one line
+  o.cwd = deep.string();
+  ASSERT_TRUE(z.Start({}, o));
+  ASSERT_TRUE(z.tmux->WaitFor("warning: " + deep.string() + " has no DOS path")) << z.tmux->Capture();
+  EXPECT_TRUE(z.tmux->WaitFor("would pass 64 bytes (starting in A:\\)")) << z.tmux->Capture();
+  ASSERT_TRUE(z.tmux->WaitFor("Press a key to start.")) << z.tmux->Capture();
+  z.tmux->SendKeys({"Enter"});
+  ASSERT_TRUE(z.tmux->WaitFor("Exist")) << z.tmux->Capture();
+  EXPECT_EQ(e2e::TmuxSession::Line(z.tmux->WaitQuiet(), 1).rfind(" a:\\*.*", 0), 0u) << z.tmux->Capture();
 }
 
 }  // namespace
