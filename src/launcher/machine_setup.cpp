@@ -17,6 +17,8 @@
 namespace launcher {
 namespace {
 
+bool g_start_entered = false;
+
 // Make the launcher's working directory the current drive and directory.
 void EnterStartDirectory() {
   char cwd[PATH_MAX];
@@ -25,10 +27,12 @@ void EnterStartDirectory() {
   if (platform::HostToDosPath(cwd, &dos) != 0 || dos.size() < 2) return;
   int drive = dos[0] - 'A';
   if (platform::DosSetCurrentDrive(drive) != 0) return;
-  platform::DosChangeDir(dos.c_str());
+  g_start_entered = platform::DosChangeDir(dos.c_str()) == 0;
 }
 
 }  // namespace
+
+bool StartDirectoryEntered() { return g_start_entered; }
 
 std::string OwnProgramDir(const std::string& self) {
   size_t slash = self.find_last_of('/');

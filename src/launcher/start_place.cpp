@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "launcher/machine_setup.h"
 #include "platform/dos/dos.h"
 #include "platform/sjis/sjis.h"
 
@@ -78,6 +79,7 @@ std::vector<std::string> StartArguments(const std::vector<std::string>& words, s
 }
 
 void StartDirectoryWarning(std::vector<std::string>* warnings) {
+  if (StartDirectoryEntered()) return;
   char* cwd = getcwd(nullptr, 0);
   if (!cwd) return;
   const std::string here = cwd;
