@@ -17,22 +17,25 @@
 namespace launcher {
 namespace {
 
-bool g_start_entered = false;
+std::string g_start_without_dos_path;
 
 // Make the launcher's working directory the current drive and directory.
 void EnterStartDirectory() {
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof cwd)) return;
   std::string dos;
-  if (platform::HostToDosPath(cwd, &dos) != 0 || dos.size() < 2) return;
+  if (platform::HostToDosPath(cwd, &dos) != 0 || dos.size() < 2) {
+    g_start_without_dos_path = cwd;
+    return;
+  }
   int drive = dos[0] - 'A';
   if (platform::DosSetCurrentDrive(drive) != 0) return;
-  g_start_entered = platform::DosChangeDir(dos.c_str()) == 0;
+  platform::DosChangeDir(dos.c_str());
 }
 
 }  // namespace
 
-bool StartDirectoryEntered() { return g_start_entered; }
+const std::string& StartDirectoryWithoutDosPath() { return g_start_without_dos_path; }
 
 std::string OwnProgramDir(const std::string& self) {
   size_t slash = self.find_last_of('/');

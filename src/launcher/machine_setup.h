@@ -16,8 +16,9 @@ std::string OwnProgramDir(const std::string& self);
 int SetUpMachine(const std::string& program_dir, const std::vector<std::string>& drive_options,
                  std::string* error);
 
-// Whether the set-up made the working directory the DOS current directory.
-bool StartDirectoryEntered();
+// The working directory when the set-up found no DOS path for it (no drive
+// holds it, or its path would be too long), else "".
+const std::string& StartDirectoryWithoutDosPath();
 
 // Says so when the directory of the tree files cannot be used safely (it is
 // then not used).

@@ -1,7 +1,6 @@
 #include "launcher/start_place.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 
@@ -79,16 +78,11 @@ std::vector<std::string> StartArguments(const std::vector<std::string>& words, s
 }
 
 void StartDirectoryWarning(std::vector<std::string>* warnings) {
-  if (StartDirectoryEntered()) return;
-  char* cwd = getcwd(nullptr, 0);
-  if (!cwd) return;
-  const std::string here = cwd;
-  std::free(cwd);
-  std::string dos;
-  if (platform::HostToDosPath(here, &dos) == 0) return;
+  const std::string& here = StartDirectoryWithoutDosPath();
+  if (here.empty()) return;
   const int drive = platform::DosGetCurrentDrive();
   char dir[64] = {};
-  if (drive < 0 || platform::DosGetCurrentDir(drive + 1, dir) != 0) dir[0] = 0;
+  if (platform::DosGetCurrentDir(drive + 1, dir) != 0) dir[0] = 0;
   const std::string place = std::string(1, char('A' + drive)) + ":\\" + platform::SjisToUtf8(dir);
   warnings->push_back(here + " has no DOS path: no drive holds it, or its path would pass 64 bytes (starting in " +
                       place + ")");
